@@ -2,6 +2,8 @@
 // and the options the boards start with.
 #include "../frame/vidcore_private.h"
 #include <interfaces/expansion.h>
+#include <interfaces/dos.h>
+#include <dos/dos.h>
 #include <expansion/machine.h>
 #include <expansion/pci.h>
 #include <exec/resident.h>
@@ -27,6 +29,21 @@ constexpr UWORD kQuirkDevices[] = {0x5144, 0x5145, 0x5146, 0x5147, 0x5148, 0x515
 const char kNoBoardText[] = "Ombra cannot configure your graphics board!\n"
                             "Either your board is not supported or there's a configuration problem.\n"
                             "Did you install pcicard.kmod?\n";
+
+// The boot task is no process: the console is opened for the text.
+void SayOnConsole(const char *text) {
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 0);
+    if (!dos) return;
+    const LONG length = LONG(strlen(text));
+    if (BPTR out = dos->Output()) {
+        dos->Write(out, text, length);
+        return;
+    }
+    if (BPTR console = dos->Open("CONSOLE:", MODE_NEWFILE)) {
+        dos->Write(console, text, length);
+        dos->Close(console);
+    }
+}
 
 // Initialises one board through the interface and enters its screen modes.
 BoardContext *StartBoard(CONST_STRPTR card, CONST_STRPTR *toolTypes) {
@@ -81,7 +98,7 @@ void SetLatencyTimer(Library *expansion) {
 }
 
 // A machine without the native display chips has only PCI boards: without one there is
-// no picture, and start-up goes no further.
+// no picture of vidcore's, and the system starts on without it.
 void StartPciBoard(VidcoreBase *base, ULONG machine, Library *expansion) {
     base->nativeChipSet = 0;
     if (machine == MACHINETYPE_PCI_BOARD_C) base->copyQuirk = 1;
@@ -94,8 +111,11 @@ void StartPciBoard(VidcoreBase *base, ULONG machine, Library *expansion) {
     IGraphics->SetChipRevision(15);
     base->optionFlags |= OPTF_NONATIVEBLIT | OPTF_PLANESTOFAST;
     if (!StartBoard("pcicard", LoadConfigToolTypes())) {
+        // A machine that does not start at all helps nobody: say so where a person reads
+        // it and go on without a board.
         IExec->DebugPrintF("%s", kNoBoardText);
-        for (;;) IExec->Wait(0);
+        SayOnConsole(kNoBoardText);
+        return;
     }
     if (machine == MACHINETYPE_PCI_BOARD_B)
         for (int k = 0; k < base->boardCount && k < VIDCORE_MAX_BOARDS; k++)

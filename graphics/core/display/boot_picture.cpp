@@ -65,7 +65,7 @@ bool BuildDisplay(BootDisplay *d) {
     IGraphics->GfxAssociate(&d->view, &d->viewExtra->n);
     IGraphics->InitVPort(&d->viewPort);
     IGraphics->GfxAssociate(&d->viewPort, &d->viewPortExtra->n);
-    TagItem bitMapTags[] = {{0x80000006, 1}, {0x80000032, kBootModeId}, {0x80000037, 0}, {TAG_DONE, 0}};
+    TagItem bitMapTags[] = {{BMT_NoMemory, 1}, {BMT_DisplayID, kBootModeId}, {BMT_NotForced, 0}, {TAG_DONE, 0}};
     d->bitMap = IGraphics->AllocBitMap(pixelengine::kBootImageWidth, pixelengine::kBootImageHeight, 8, kBitMapFlags,
                                        reinterpret_cast<const BitMap *>(bitMapTags));
     if (!d->bitMap) return false;

@@ -90,7 +90,8 @@ void MaskLine(RastPort *mask, LONG x0, LONG y0, LONG x1, LONG y1) {
     pixelengine::LineRecord l{};
     l.X = WORD(x0), l.Y = WORD(y0);
     l.Count = WORD(major);
-    l.XDirection = WORD(dX < 0 ? -1 : 1), l.YDirection = WORD(dY < 0 ? -1 : 1);
+    // Held to 16 bits with their signs, which is what the planar line steps by.
+    l.DeltaX = WORD(std::clamp<LONG>(dX, -32767, 32767)), l.DeltaY = WORD(std::clamp<LONG>(dY, -32767, 32767));
     l.MinorDelta = WORD(minor), l.MajorDelta = WORD(major);
     l.Error = WORD(2 * minor - major);
     l.LinePattern = 0xFFFF;

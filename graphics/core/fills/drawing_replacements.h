@@ -8,8 +8,12 @@
 
 namespace vidcore {
 
-// pixel_read.cpp: a pixel of a rastport's bitmap at bitmap coordinates, and GetPixel.
+// pixel_read.cpp: a pixel of a rastport's bitmap at bitmap coordinates, and GetPixel; the
+// piece of a layered rastport that holds a point, handed to fn with the piece's rastport
+// and the point in its bitmap (-1 when no piece holds it).
 LONG ReadBitMapPixel(GfxIFace *, RastPort *rp, LONG x, LONG y);
+using PiecePixel = LONG (*)(GfxIFace *, RastPort *rp, LONG x, LONG y);
+LONG PixelThroughLayer(GfxIFace *, RastPort *rp, WORD x, WORD y, PiecePixel fn);
 LONG GetPixelReplacement(GfxIFace *, RastPort *rp, WORD x, WORD y);
 // ellipse_replacement.cpp
 void StrokeEllipseReplacement(GfxIFace *, RastPort *rp, WORD cx, WORD cy, WORD a, WORD b);

@@ -1,15 +1,16 @@
 // StrokeEllipse: an outline drawn by the pixel engine when the rastport has no layer and
 // the whole ellipse lies inside a board bitmap or a vidcore bitmap in main memory; every
-// other call is the platform's. The platform draws into planes: on a planar bitmap shown
+// other call is the platform's, which clips each pixel to the bitmap. The platform draws into planes: on a planar bitmap shown
 // through a board's 8-bit copy the ellipse's rectangle comes into the planes from the copy
 // first and goes back into the copy after.
 #include "drawing_replacements.h"
 #include "../frame/kept_slot.h"
 #include "../display/shown_planes.h"
 #include <graphics/clip.h>
-#include <pixelengine/lines.h>
 #include <vidcore/pixel_format.h>
 #include <proto/exec.h>
+#include <algorithm>
+#include <cstdlib>
 
 namespace vidcore {
 
@@ -22,13 +23,13 @@ void Outline(const RastPort *rp, const BitMap *bm, const SurfaceInfo &s, ULONG f
     if ((mode & (INVERSVID | JAM2)) == INVERSVID) return;
     const DrawMasks masks = MasksOf(rp, bm);
     if (mode & COMPLEMENT) {
-        pixelengine::InvertSurfaceEllipse(&s, cx, cy, a, b, masks.effective, format);
+        ISelf->InvertSurfaceEllipse(&s, cx, cy, a, b, masks.effective, format);
         return;
     }
     const bool background = mode & INVERSVID;
     const ULONG colour = format == PIXFMT_CLUT8 ? ULONG(UBYTE(background ? rp->BgPen : rp->FgPen))
                                                : PenValue(rp, bm, format, background, masks.effective);
-    pixelengine::DrawSurfaceEllipse(&s, cx, cy, a, b, colour, masks.board, format);
+    ISelf->DrawSurfaceEllipse(&s, cx, cy, a, b, colour, masks.board, format);
 }
 
 } // namespace
@@ -41,9 +42,10 @@ void StrokeEllipseReplacement(GfxIFace *self, RastPort *rp, WORD cx, WORD cy, WO
     {
         RenderHold render;
         const DrawSide side = DescribeSide(bm);
-        const bool inside = WORD(cx - a) >= 0 && WORD(cy - b) >= 0 &&
-                            WORD(cx + a) < LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)) && WORD(cy + b) < LONG(bm->Rows);
-        const LONG x0 = cx - a, y0 = cy - b, x1 = cx + a, y1 = cy + b;
+        // The box in full: a 16-bit sum would wrap a box far outside the bitmap into it.
+        const LONG x0 = LONG(cx) - a, y0 = LONG(cy) - b, x1 = LONG(cx) + a, y1 = LONG(cy) + b;
+        const bool inside = a >= 0 && b >= 0 && x0 >= 0 && y0 >= 0 &&
+                            x1 < LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)) && y1 < LONG(bm->Rows);
         if (!layer && inside && side.rec && side.format) {
             IExec->ObtainSemaphore(&side.board->BoardSemaphore);
             ISelf->AddDirtyRect(side.rec, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
@@ -67,7 +69,10 @@ void StrokeEllipseReplacement(GfxIFace *self, RastPort *rp, WORD cx, WORD cy, WO
     if (layer) {
         if (layer->LayerInfo && (layer->LayerInfo->Flags & 0x400)) {
             const LONG ox = layer->bounds.MinX - layer->Scroll_X, oy = layer->bounds.MinY - layer->Scroll_Y;
-            const Rectangle r{WORD(cx - a + ox), WORD(cy - b + oy), WORD(cx + a + ox), WORD(cy + b + oy)};
+            // Held to 16 bits rather than wrapped, so a box past the ends stays a box.
+            auto edge = [](LONG v) { return WORD(std::clamp<LONG>(v, -32768, 32767)); };
+            const LONG ra = labs(a), rb = labs(b);
+            const Rectangle r{edge(cx - ra + ox), edge(cy - rb + oy), edge(cx + ra + ox), edge(cy + rb + oy)};
             ILayers->ReportLayerChange(layer, &r);
         }
         IExec->ReleaseSemaphore(&layer->Lock);

@@ -25,6 +25,7 @@ namespace {
 // lies i steps along the major axis and k(i) = floor((2 m i + M) / 2M) along the minor.
 struct WholeLine {
     LONG x0, y0, x1, y1;
+    LONG dX, dY; // end minus start, as 16-bit steps
     LONG major, minor;
     LONG sx, sy;
     bool xMajor;
@@ -35,6 +36,7 @@ WholeLine Describe(const RastPort *rp, WORD x, WORD y) {
     WholeLine l;
     l.x0 = rp->cp_x, l.y0 = rp->cp_y, l.x1 = x, l.y1 = y;
     const LONG dX = WORD(x - rp->cp_x), dY = WORD(y - rp->cp_y);
+    l.dX = dX, l.dY = dY;
     l.sx = dX < 0 ? -1 : 1, l.sy = dY < 0 ? -1 : 1;
     l.xMajor = labs(dX) >= labs(dY);
     l.major = l.xMajor ? labs(dX) : labs(dY);
@@ -126,7 +128,7 @@ LineInfo LineInfoFor(const RastPort *rp, const BitMap *bm, ULONG format, const W
     pixelengine::LineRecord &r = info.line;
     r.X = WORD(g.x), r.Y = WORD(g.y);
     r.Count = WORD(p.last - p.first);
-    r.XDirection = WORD(l.sx), r.YDirection = WORD(l.sy);
+    r.DeltaX = WORD(l.dX), r.DeltaY = WORD(l.dY);
     r.MinorDelta = WORD(l.minor), r.MajorDelta = WORD(l.major);
     r.Error = g.error;
     r.LinePattern = rp->LinePtrn;

@@ -3,8 +3,7 @@
 // A platform slot vidcore replaces: the function that was there before (kept when the
 // patch table is installed) and, until the slot has a replacement of its own, a
 // replacement that hands every call to it. A replacement that draws on board bitmaps
-// takes `forward`'s place in the patch table and calls `old` for the rest
-// (board_replacement.h).
+// takes `forward`'s place in the patch table and calls `old` for the rest.
 #include <tavro/vectors.h>
 
 namespace vidcore {

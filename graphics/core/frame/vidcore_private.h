@@ -52,8 +52,6 @@ void InstallResetBlanker();
 void InstallGraphicsPatches(VidcoreBase *base);
 void InstallIntuitionPatches();
 
-// The board functions of the replacements that draw on board bitmaps.
-LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y); // pixel_write.cpp
 LONG PutPixelReplacement(GfxIFace *self, RastPort *rp, WORD x, WORD y); // pixel_write.cpp
 // The tagged blit (tagged_blit.cpp): -1 done, 0 refused, or the count of tags read up to an
 // unknown one (nothing drawn).
@@ -202,6 +200,10 @@ void DrawSurfaceTemplate(VidcoreIFace *, const SurfaceInfo *, const Template *, 
                          ULONG mask, ULONG format);
 void DrawSurfacePattern(VidcoreIFace *, const SurfaceInfo *, const Pattern *, LONG x, LONG y, LONG w, LONG h,
                         ULONG mask, ULONG format);
+void DrawSurfaceEllipse(VidcoreIFace *, const SurfaceInfo *, LONG cx, LONG cy, LONG a, LONG b, ULONG colour, ULONG mask,
+                        ULONG format);
+void InvertSurfaceEllipse(VidcoreIFace *, const SurfaceInfo *, LONG cx, LONG cy, LONG a, LONG b, ULONG mask,
+                          ULONG format);
 void DrawSurfaceLine(VidcoreIFace *, const SurfaceInfo *, const LineInfo *, ULONG mask, ULONG format);
 void BlitSurfaceRect(VidcoreIFace *, const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy,
                      LONG dx, LONG dy, LONG w, LONG h, ULONG minterm, ULONG format);

@@ -28,21 +28,16 @@ constexpr ULONG kColourTableBytes = 1032; // count, complement value, 256 pens
 // Display-ID format index ((ID >> 6) & 0x0C | ID & 3) to pixel format.
 constexpr UBYTE kDisplayIdFormat[16] = {1, 0, 0, 0, 4, 5, 10, 11, 2, 3, 12, 13, 6, 7, 8, 9};
 
-enum Tag : ULONG {
-    Friend = 0x00, Depth = 0x01, PixelFormat = 0x02, Clear = 0x03, Displayable = 0x04, ForceCard = 0x05,
-    NoMemory = 0x06, NoPointer = 0x07, Colors4 = 0x08, Colors32 = 0x09, ModeWidth = 0x0A, ModeHeight = 0x0B,
-    LoaderHook = 0x0C, SaverHook = 0x0D, HookData = 0x0E, Alignment = 0x0F, ModeRowLength = 0x10,
-    NeverOnBoard = 0x11, Memory = 0x13, RectHook = 0x14, CardOnly = 0x15, Colors4Too = 0x29, DisplayId = 0x32,
-    NotForced = 0x37, Colors32Too = 0x43,
-};
+// The second IDs the colour maps are also taken under.
+constexpr ULONG kColors4Too = 0x80000029, kColors32Too = 0x80000043;
 
 // Tags that only switch an extension flag.
 struct FlagTag {
     ULONG tag, flag;
 };
-constexpr FlagTag kFlagTags[] = {{Displayable, BMEF_DISPLAYABLE}, {ForceCard, BMEF_STAYPUT},
-                                 {NoPointer, BMEF_NOPOINTER},     {NeverOnBoard, BMEF_NEVERBOARD},
-                                 {CardOnly, BMEF_MUSTBOARD},      {RectHook, BMEF_RECTHOOK}};
+constexpr FlagTag kFlagTags[] = {{BMT_Displayable, BMEF_DISPLAYABLE}, {BMT_ForceCard, BMEF_STAYPUT},
+                                 {BMT_NoPointer, BMEF_NOPOINTER},     {BMT_NeverOnBoard, BMEF_NEVERBOARD},
+                                 {BMT_CardOnly, BMEF_MUSTBOARD},      {BMT_RectHook, BMEF_RECTHOOK}};
 
 struct Request {
     BoardContext *board;
@@ -62,28 +57,28 @@ void ReadTags(Request &r, const TagItem *tags) {
     const TagItem *state = tags;
     while (const TagItem *t = IUtility->NextTagItem(&state)) {
         if (t->ti_Tag < kTagBase || t->ti_Tag > kLastTag) continue;
-        const ULONG id = t->ti_Tag - kTagBase, v = t->ti_Data;
+        const ULONG v = t->ti_Data;
         for (const FlagTag &f : kFlagTags)
-            if (f.tag == id) SetFlag(r, f.flag, v != 0);
-        switch (id) {
-        case Friend: r.friendBitMap = reinterpret_cast<BitMap *>(v); break;
-        case Depth: r.depth = v > 8 ? 8 : v ? v : 1; break;
-        case PixelFormat: r.format = v; r.alphaAsked = v == kAlpha8; break;
-        case Clear: r.clear = (v & 0xFFFF) != 0; break;
-        case NoMemory: r.noMemory = (v & 0xFFFF) != 0; break;
-        case Colors4: case Colors4Too: r.colors4 = reinterpret_cast<const UWORD *>(v); break;
-        case Colors32: case Colors32Too: r.colors32 = reinterpret_cast<const ULONG *>(v); break;
-        case ModeWidth: r.modeWidth = v; break;
-        case ModeHeight: r.modeHeight = v; break;
-        case LoaderHook: r.loaderHook = reinterpret_cast<APTR>(v); break;
-        case SaverHook: r.saverHook = reinterpret_cast<APTR>(v); break;
-        case HookData: r.hookData = reinterpret_cast<APTR>(v); break;
-        case Alignment: r.alignment = v; SetFlag(r, BMEF_ALIGNED, v != 0); break;
-        case ModeRowLength: r.modeRowLength = (v & 0xFFFF) != 0; break;
-        case Memory: r.memory = reinterpret_cast<APTR>(v); SetFlag(r, BMEF_USERMEMORY, v != 0); break;
-        case RectHook: r.rectHook = reinterpret_cast<APTR>(v); break;
-        case NotForced: SetFlag(r, BMEF_STAYPUT, v == 0); break;
-        case DisplayId:
+            if (f.tag == t->ti_Tag) SetFlag(r, f.flag, v != 0);
+        switch (t->ti_Tag) {
+        case BMT_Friend: r.friendBitMap = reinterpret_cast<BitMap *>(v); break;
+        case BMT_Depth: r.depth = v > 8 ? 8 : v ? v : 1; break;
+        case BMT_PixelFormat: r.format = v; r.alphaAsked = v == kAlpha8; break;
+        case BMT_Clear: r.clear = (v & 0xFFFF) != 0; break;
+        case BMT_NoMemory: r.noMemory = (v & 0xFFFF) != 0; break;
+        case BMT_Colors4: case kColors4Too: r.colors4 = reinterpret_cast<const UWORD *>(v); break;
+        case BMT_Colors32: case kColors32Too: r.colors32 = reinterpret_cast<const ULONG *>(v); break;
+        case BMT_ModeWidth: r.modeWidth = v; break;
+        case BMT_ModeHeight: r.modeHeight = v; break;
+        case BMT_LoaderHook: r.loaderHook = reinterpret_cast<APTR>(v); break;
+        case BMT_SaverHook: r.saverHook = reinterpret_cast<APTR>(v); break;
+        case BMT_HookData: r.hookData = reinterpret_cast<APTR>(v); break;
+        case BMT_Alignment: r.alignment = v; SetFlag(r, BMEF_ALIGNED, v != 0); break;
+        case BMT_ModeRowLength: r.modeRowLength = (v & 0xFFFF) != 0; break;
+        case BMT_Memory: r.memory = reinterpret_cast<APTR>(v); SetFlag(r, BMEF_USERMEMORY, v != 0); break;
+        case BMT_RectHook: r.rectHook = reinterpret_cast<APTR>(v); break;
+        case BMT_NotForced: SetFlag(r, BMEF_STAYPUT, v == 0); break;
+        case BMT_DisplayID:
             if (v == 0xFFFFFFFF) break;
             if (DisplayRecord *rec = ISelf->FindDisplayRecord(v)) {
                 r.board = rec->board;

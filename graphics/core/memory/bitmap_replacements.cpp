@@ -20,8 +20,8 @@ constexpr ULONG kClear = 0x1, kDisplayable = 0x2, kStandard = 0x8, kMinPlanes = 
                 kPixelFormat = 0x80, kCardOnly = 0x1000, kTagListMask = 0xF80, kTagList = 0x700;
 // Format codes of the call's bits 24-27.
 constexpr UBYTE kFlagFormat[16] = {1, 11, 0, 5, 13, 10, 0, 4, 12, 2, 3, 6, 9, 8, 0, 0};
-constexpr ULONG kDepthTag = 0x80000001, kFriendTag = 0x80000000, kFormatTag = 0x80000002, kClearTag = 0x80000003,
-                kDisplayableTag = 0x80000004, kAlignmentTag = 0x8000000F, kCardOnlyTag = 0x80000015;
+constexpr ULONG kDepthTag = BMT_Depth, kFriendTag = BMT_Friend, kFormatTag = BMT_PixelFormat, kClearTag = BMT_Clear,
+                kDisplayableTag = BMT_Displayable, kAlignmentTag = BMT_Alignment, kCardOnlyTag = BMT_CardOnly;
 
 // Where the pixels are now: in card memory the record's rows, else the bitmap's own.
 ULONG RowBytesNow(const BitMap *bm) {

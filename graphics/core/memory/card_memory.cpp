@@ -128,9 +128,12 @@ void MoveDown(BoardContext *board, BoardBitMap *rec, ULONG to, bool &moved) {
     dest.Memory = address;
     SlotBlit::Call(board, &from, &dest, 0, 0, 0, 0, rec->widthPixels, rec->heightRows, 0x0C, format);
     moved = true;
+    // Only a bitmap whose first plane is its card pixels follows them; a planar bitmap
+    // shown through a card copy keeps its planes (and is found by its first one).
+    BitMap *bm = rec->bitMap;
+    if (bm->Planes[0] == static_cast<PLANEPTR>(rec->surface.address)) bm->Planes[0] = reinterpret_cast<PLANEPTR>(address);
     rec->cardAddress = to;
     rec->surface.address = reinterpret_cast<APTR>(address);
-    rec->bitMap->Planes[0] = reinterpret_cast<PLANEPTR>(address);
 }
 
 void TakeChunk(BoardContext *board, CardMemoryChunk *chunk, ULONG need) {

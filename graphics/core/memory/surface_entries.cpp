@@ -4,6 +4,7 @@
 #include "../frame/vidcore_private.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/families.h>
+#include <pixelengine/lines.h>
 #include <pixelengine/pixel_access.h>
 #include <pixelengine/vector_rect.h>
 
@@ -67,6 +68,19 @@ void DrawSurfacePattern(VidcoreIFace *, const SurfaceInfo *s, const Pattern *p, 
                         ULONG mask, ULONG format) {
     if (format > kLastPixelFormat) return;
     if (auto member = DrawFamilyTable.pattern[format]) member(s, p, Word(x), Word(y), Word(w), Word(h), mask, format);
+}
+
+// Ellipse outlines: no clipping, the caller keeps the box inside the surface.
+void DrawSurfaceEllipse(VidcoreIFace *, const SurfaceInfo *s, LONG cx, LONG cy, LONG a, LONG b, ULONG colour, ULONG mask,
+                        ULONG format) {
+    if (format > kLastPixelFormat) return;
+    pixelengine::DrawSurfaceEllipse(s, Word(cx), Word(cy), Word(a), Word(b), colour, mask, format);
+}
+
+void InvertSurfaceEllipse(VidcoreIFace *, const SurfaceInfo *s, LONG cx, LONG cy, LONG a, LONG b, ULONG mask,
+                          ULONG format) {
+    if (format > kLastPixelFormat) return;
+    pixelengine::InvertSurfaceEllipse(s, Word(cx), Word(cy), Word(a), Word(b), mask, format);
 }
 
 void DrawSurfaceLine(VidcoreIFace *, const SurfaceInfo *s, const LineInfo *line, ULONG mask, ULONG format) {

@@ -618,6 +618,11 @@ TEST_F(BoardSequences, ClipRectangleSwapsExchangeAndRestore) {
     BitMap *planarBacking = gfx_->AllocBitMap(64, 16, 3, BMF_CLEAR, nullptr);
     ASSERT_TRUE(screenBm && backing && planarScreen && planarBacking);
     ASSERT_NE(vc_->FindBitMapRecord(screenBm), nullptr);
+    // Pens 1-7 of a colour each, the same in both tables, so that a pixel read back names
+    // the pen it was put in wherever it went.
+    for (BitMap *bm : {screenBm, backing})
+        for (ULONG pen = 0; pen < 256; pen++)
+            reinterpret_cast<ULONG *>(bm->Planes[7])[2 + pen] = pen >= 1 && pen <= 7 ? 0x0841u * pen * 0x10001u : 0xFFFFFFFF;
     const struct {
         const char *what;
         BitMap *screen, *back;

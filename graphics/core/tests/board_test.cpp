@@ -340,7 +340,7 @@ TEST_F(BoardTest, EveryRouterWaitsFirstAndIgnoresFormatsAbove21) {
     Pattern p = {reinterpret_cast<ULONG>(patternRows), 0, 0, 0x33, 0, 0, 1};
     LineInfo line = {};
     line.line.Count = 3;
-    line.line.XDirection = 3;
+    line.line.DeltaX = 3;
     line.line.MajorDelta = 3;
     line.line.XMajor = 1;
     line.line.LinePattern = 0xFFFF;

@@ -4,10 +4,13 @@
 #include "board_fixture.h"
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>
+#include <interfaces/layers.h>
+#include <graphics/clip.h>
 #include <cstring>
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
 #include <algorithm>
+#include <vector>
 
 namespace vidcore_test {
 namespace {
@@ -284,31 +287,69 @@ TEST_F(DrawingCalls, BlitClearOfOrdinaryMemory) {
     }
 }
 
-// A pixel read where it lives: card memory and main memory alike, -1 off the bitmap and
-// for a vidcore bitmap without pixels.
-TEST_F(DrawingCalls, PixelsReadFromCardAndMainMemory) {
-    BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000"});
+// A pixel written and read where it lives, card memory and main memory alike, in 8, 16,
+// 24 and 32 bits. PutPixel stores the pen's table entry as the format stores it (16-bit
+// values high byte first, 3-byte entries bits 0-7 first); GetPixel answers a pen: the byte
+// of an 8-bit pixel, else the first pen in the order 255, 254, 253, 252, 0, 1, ... whose
+// entry holds the pixel's value, -1 when none does; -1 off the bitmap and for a vidcore
+// bitmap without pixels.
+TEST_F(DrawingCalls, PixelsWrittenAndReadAsPensInCardAndMainMemory) {
+    BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000", "MODELFORMATS=0x044F"});
     ASSERT_NE(board, nullptr);
-    for (bool mainMemory : {false, true}) {
-        SCOPED_TRACE(mainMemory ? "main memory" : "card memory");
-        BitMap *bm = Alloc(board, 32, 8, PIXFMT_RGB16, mainMemory);
-        ASSERT_NE(bm, nullptr);
-        EXPECT_EQ(vc_->FindBitMapRecord(bm) == nullptr, mainMemory);
-        const BoardBitMap *rec = vc_->FindBitMapRecord(bm);
-        auto *pixels = static_cast<UBYTE *>(rec ? rec->surface.address : static_cast<void *>(bm->Planes[0]));
-        const LONG pitch = rec ? rec->surface.bytesPerRow : bm->BytesPerRow;
-        pixels[3 * pitch + 2 * 5] = 0xF8; // red in 5-6-5, high byte first
-        pixels[3 * pitch + 2 * 5 + 1] = 0x00;
-        RastPort rp;
-        gfx_->InitRastPort(&rp);
-        rp.BitMap = bm;
-        EXPECT_EQ(gfx_->GetPixel(&rp, 5, 3), 0xFF0000);
-        EXPECT_EQ(gfx_->GetPixel(&rp, 4, 3), 0);
-        EXPECT_EQ(gfx_->GetPixel(&rp, -1, 3), -1);
-        EXPECT_EQ(gfx_->GetPixel(&rp, 2000, 3), -1);
-        EXPECT_EQ(gfx_->GetPixel(&rp, 0, 8), -1);
-        vc_->FreeBitMapTagList(nullptr, bm, nullptr);
-    }
+    for (bool mainMemory : {false, true})
+        for (ULONG format : {ULONG(PIXFMT_CLUT8), ULONG(PIXFMT_RGB16), ULONG(PIXFMT_BGR24), ULONG(PIXFMT_ARGB32)}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << (mainMemory ? " in main memory" : " on the card"));
+            BitMap *bm = Alloc(board, 32, 8, format, mainMemory);
+            ASSERT_NE(bm, nullptr);
+            ASSERT_EQ(vc_->FindBitMapRecord(bm) == nullptr, mainMemory);
+            const BoardBitMap *rec = vc_->FindBitMapRecord(bm);
+            auto *pixels = static_cast<UBYTE *>(rec ? rec->surface.address : static_cast<void *>(bm->Planes[1]));
+            const LONG pitch = rec ? rec->surface.bytesPerRow : bm->BytesPerRow;
+            const ULONG n = PixelFormatBytes[format];
+            // Every pen a value of its own; 3 and 253 share one, as do 254 and 10.
+            auto *table = reinterpret_cast<ULONG *>(bm->Planes[7]);
+            auto value = [&](ULONG pen) {
+                const ULONG v = 0x00102030 + pen * 0x010305;
+                return n == 2 ? (v & 0xFFFF) * 0x10001 : n == 3 ? v & 0xFFFFFF : 0xFF000000 | v;
+            };
+            if (format != PIXFMT_CLUT8) {
+                for (ULONG pen = 0; pen < 256; pen++) table[2 + pen] = value(pen);
+                table[2 + 253] = value(3);
+                table[2 + 10] = value(254);
+            }
+            // The stored bytes of a table entry.
+            auto stored = [&](ULONG v) {
+                std::vector<UBYTE> b(n);
+                if (n == 1) b[0] = UBYTE(v);
+                else if (n == 2) b = {UBYTE(v >> 8), UBYTE(v)};
+                else if (n == 3) b = {UBYTE(v), UBYTE(v >> 8), UBYTE(v >> 16)};
+                else b = {UBYTE(v >> 24), UBYTE(v >> 16), UBYTE(v >> 8), UBYTE(v)};
+                return b;
+            };
+            auto at = [&](LONG x, LONG y) { return std::vector<UBYTE>(pixels + y * pitch + x * n, pixels + y * pitch + x * n + n); };
+            RastPort rp;
+            gfx_->InitRastPort(&rp);
+            rp.BitMap = bm;
+            const struct {
+                ULONG pen, reads;
+            } kPens[] = {{5, 5}, {200, 200}, {3, 253}, {253, 253}, {254, 254}, {10, 254}, {0, 0}, {252, 252}};
+            for (const auto &p : kPens) {
+                SCOPED_TRACE(testing::Message() << "pen " << p.pen);
+                gfx_->SetAPen(&rp, p.pen);
+                EXPECT_EQ(gfx_->PutPixel(&rp, 7, 3), 0);
+                EXPECT_EQ(gfx_->GetPixel(&rp, 7, 3), LONG(format == PIXFMT_CLUT8 ? p.pen : p.reads));
+                EXPECT_EQ(at(7, 3), stored(format == PIXFMT_CLUT8 ? p.pen : table[2 + p.pen]));
+            }
+            // A value no pen holds: the byte itself on 8 bits, no pen on the others.
+            memset(pixels + 2 * pitch + 4 * n, 0xEE, n);
+            EXPECT_EQ(gfx_->GetPixel(&rp, 4, 2), format == PIXFMT_CLUT8 ? 0xEE : -1);
+            EXPECT_EQ(gfx_->GetPixel(&rp, -1, 3), -1);
+            EXPECT_EQ(gfx_->GetPixel(&rp, 2000, 3), -1);
+            EXPECT_EQ(gfx_->GetPixel(&rp, 0, 8), -1);
+            EXPECT_EQ(gfx_->PutPixel(&rp, 2000, 0), -1);
+            EXPECT_EQ(gfx_->PutPixel(&rp, 0, -1), -1);
+            vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+        }
     const TagItem noMemory[] = {{kFormatTag, PIXFMT_RGB16}, {0x80000006, 1}, {kNeverOnBoardTag, 1}, {TAG_DONE, 0}};
     BitMap *empty = vc_->AllocBitMapTagList(nullptr, 16, 4, noMemory);
     ASSERT_NE(empty, nullptr);
@@ -316,7 +357,87 @@ TEST_F(DrawingCalls, PixelsReadFromCardAndMainMemory) {
     gfx_->InitRastPort(&rp);
     rp.BitMap = empty;
     EXPECT_EQ(gfx_->GetPixel(&rp, 1, 1), -1) << "no pixels to read";
+    EXPECT_EQ(gfx_->PutPixel(&rp, 1, 1), -1) << "no pixels to write";
     vc_->FreeBitMapTagList(nullptr, empty, nullptr);
+}
+
+// Pixels put through a layer on a main-memory vidcore bitmap reach the piece that holds
+// them: a visible part, and the backing store of a part a layer in front covers.
+TEST_F(DrawingCalls, PixelsPutThroughALayerOnAVidcoreBitMapReachTheirPiece) {
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(layers);
+    BitMap *bm = Alloc(nullptr, 64, 32, PIXFMT_ARGB32, true);
+    ASSERT_NE(bm, nullptr);
+    auto *table = reinterpret_cast<ULONG *>(bm->Planes[7]);
+    table[2 + 5] = 0xFF060C12;
+    Layer_Info *info = layers->NewLayerInfo();
+    ASSERT_NE(info, nullptr);
+    Layer *back = layers->CreateUpfrontLayer(info, bm, 4, 2, 43, 21, LAYERSMART, nullptr);
+    Layer *front = layers->CreateUpfrontLayer(info, bm, 30, 10, 60, 30, LAYERSIMPLE, nullptr);
+    ASSERT_TRUE(back && front);
+    gfx_->SetAPen(back->rp, 5);
+    gfx_->SetDrMd(back->rp, JAM1);
+    EXPECT_EQ(gfx_->PutPixel(back->rp, 3, 4), 0);   // visible: (7, 6) of the bitmap
+    EXPECT_EQ(gfx_->PutPixel(back->rp, 30, 15), 0); // under the front layer: its backing store
+    EXPECT_EQ(gfx_->PutPixel(back->rp, 40, 1), -1); // outside the layer
+    const UBYTE *px = bm->Planes[1] + 6 * bm->BytesPerRow + 7 * 4;
+    EXPECT_EQ(std::vector<UBYTE>(px, px + 4), (std::vector<UBYTE>{0xFF, 0x06, 0x0C, 0x12}));
+    EXPECT_EQ(gfx_->GetPixel(back->rp, 3, 4), 5);
+    EXPECT_EQ(gfx_->GetPixel(back->rp, 30, 15), 5) << "read back from the backing store";
+    layers->DeleteLayer(0, front);
+    // The front layer gone, the backing store's pixel is on the bitmap.
+    const UBYTE *moved = bm->Planes[1] + 17 * bm->BytesPerRow + 34 * 4;
+    EXPECT_EQ(std::vector<UBYTE>(moved, moved + 4), (std::vector<UBYTE>{0xFF, 0x06, 0x0C, 0x12}));
+    layers->DeleteLayer(0, back);
+    layers->DisposeLayerInfo(info);
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+}
+
+// Ellipses whose box passes the 16-bit ends: the box wrapped in 16 bits would seem to lie
+// inside the bitmap. Each lies wholly outside, so nothing changes: not the bitmap, nor
+// the memory around its pixels (they sit in the middle of a 4 MiB block; the rows such
+// an ellipse has reach 1.2 MiB before and after them), nor anything of card memory.
+TEST_F(DrawingCalls, EllipsesWhoseBoxPassesTheSixteenBitEndsLeaveEverythingAlone) {
+    BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000"});
+    ASSERT_NE(board, nullptr);
+    constexpr ULONG kGuard = 2 << 20, kW = 37, kH = 11;
+    std::vector<UBYTE> block(2 * kGuard + kW * kH, 0x5A);
+    const TagItem tags[] = {{kFormatTag, PIXFMT_CLUT8}, {0x80000013, ULONG(uintptr_t(block.data() + kGuard))},
+                            {kNeverOnBoardTag, 1}, {TAG_DONE, 0}};
+    BitMap *inMain = vc_->AllocBitMapTagList(nullptr, kW, kH, tags);
+    ASSERT_NE(inMain, nullptr);
+    ASSERT_EQ(inMain->Planes[1], block.data() + kGuard);
+    BitMap *onCard = Alloc(board, 640, 480, PIXFMT_CLUT8);
+    ASSERT_NE(onCard, nullptr);
+    ASSERT_NE(vc_->FindBitMapRecord(onCard), nullptr);
+    const std::vector<UBYTE> blockBefore = block;
+    const UBYTE *card = CardMemory(board);
+    const std::vector<UBYTE> cardBefore(card, card + board->MemorySize);
+    const struct {
+        BitMap *bm;
+        WORD cx, cy, a, b;
+    } kCases[] = {
+        {inMain, 32767, -32768, 5, 5}, {inMain, 100, 32767, 5, 5}, {inMain, -32768, 5, 4, 3},
+        {inMain, 32767, 5, 2, 3},      {onCard, 100, 32767, 5, 5}, {onCard, 32767, -32768, 5, 5},
+        {onCard, 32760, 240, 100, 3},
+    };
+    for (UBYTE mode : {UBYTE(JAM1), UBYTE(COMPLEMENT)})
+        for (const auto &c : kCases) {
+            SCOPED_TRACE(testing::Message() << "(" << c.cx << ", " << c.cy << ") radii " << c.a << ", " << c.b
+                                            << (c.bm == onCard ? " on the card" : " in main memory") << " mode "
+                                            << int(mode));
+            RastPort rp;
+            gfx_->InitRastPort(&rp);
+            rp.BitMap = c.bm;
+            gfx_->SetAPen(&rp, 7);
+            gfx_->SetDrMd(&rp, mode);
+            gfx_->StrokeEllipse(&rp, c.cx, c.cy, c.a, c.b);
+            EXPECT_TRUE(block == blockBefore);
+            gfx_->GetPixel(&rp, 0, 0); // waits for the board
+            EXPECT_TRUE(std::equal(cardBefore.begin(), cardBefore.end(), card));
+        }
+    vc_->FreeBitMapTagList(nullptr, onCard, nullptr);
+    vc_->FreeBitMapTagList(nullptr, inMain, nullptr);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace vidcore {
 
 namespace {
 
-constexpr ULONG kTagBitMapFormat = 0x80000002;
+constexpr ULONG kTagBitMapFormat = BMT_PixelFormat;
 constexpr ULONG kTagListAlloc = 0x702; // displayable, the last argument a tag list
 constexpr ULONG kCoverageFormat = 1;   // one byte a pixel
 constexpr ULONG kMakeCoverage = ~0UL;

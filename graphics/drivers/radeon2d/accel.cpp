@@ -283,11 +283,16 @@ struct TemplatePlace {
     ULONG row; // bytes per template row
 };
 
+// The engine's host data are rows of a positive length it steps down by: a template whose
+// rows repeat (length 0) or walk upwards (negative) is the software twin's.
+using TemplateFn = void (*)(BoardContext *, const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG);
+bool HostDataTakes(const Template *t) { return t->BytesPerRow > 0 && t->BytesPerRow <= 0x1FFF; }
+
 bool PlaceTemplate(const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h, ULONG format,
                    TemplatePlace &at) {
-    const ULONG row = UWORD(t->BytesPerRow);
+    const ULONG row = ULONG(t->BytesPerRow);
     const ULONG b = FormatBytes(format);
-    if (!Drawable(w, h) || !row || row > 0x1FFF || !b || !t->Memory) return false;
+    if (!Drawable(w, h) || !HostDataTakes(t) || !b || !t->Memory) return false;
     at = {s->Memory, x - t->Offset, y, row};
     AlignToSurface(s->Memory, s->BytesPerRow, format, at.x, at.y);
     if (at.x < 0) {
@@ -340,6 +345,10 @@ template <typename Put> void TemplateWords(const Template *t, ULONG row, ULONG f
 // its size (which starts it) and its data words.
 void DrawTemplateRegs(BoardContext *board, const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h,
                       ULONG mask, ULONG format) {
+    if (!HostDataTakes(t)) {
+        reinterpret_cast<TemplateFn>(board->DrawTemplateFallback)(board, s, t, x, y, w, h, mask, format);
+        return;
+    }
     TemplatePlace at;
     if (!PlaceTemplate(s, t, x, y, w, h, format, at)) return;
     {
@@ -369,6 +378,10 @@ constexpr ULONG kPacketDataWords = 16377;
 
 void DrawTemplateStream(BoardContext *board, const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h,
                         ULONG mask, ULONG format) {
+    if (!HostDataTakes(t)) {
+        reinterpret_cast<TemplateFn>(board->DrawTemplateFallback)(board, s, t, x, y, w, h, mask, format);
+        return;
+    }
     TemplatePlace at;
     if (!PlaceTemplate(s, t, x, y, w, h, format, at)) return;
     RadeonCPBoard *cpBoard = CPBoardOf(board);
@@ -426,7 +439,7 @@ void DrawLine(BoardContext *board, const SurfaceInfo *s, const LineInfo *info, U
     }
     // Where the piece lies on the whole line: k steps from the start, with the error and
     // minor offset the engine has there.
-    const LONG sx = l.XDirection < 0 ? -1 : 1, sy = l.YDirection < 0 ? -1 : 1;
+    const LONG sx = l.DeltaX < 0 ? -1 : 1, sy = l.DeltaY < 0 ? -1 : 1;
     const LONG alongMajor = l.XMajor ? (l.X - info->startX) * sx : (l.Y - info->startY) * sy;
     const LONG alongMinor = l.XMajor ? (l.Y - info->startY) * sy : (l.X - info->startX) * sx;
     const LONG k = alongMajor;

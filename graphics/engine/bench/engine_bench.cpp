@@ -236,7 +236,7 @@ int main(int argc, char **argv) {
         // One horizontal line per row, solid and patterned; then lines of slope 1/3.
         for (UWORD pattern : {UWORD(0xFFFF), UWORD(0xF0F0)}) {
             LineRecord line{};
-            line.Count = WORD(kWidth - 1), line.XDirection = line.YDirection = 1, line.MajorDelta = WORD(kWidth - 1);
+            line.Count = WORD(kWidth - 1), line.DeltaX = line.DeltaY = 1, line.MajorDelta = WORD(kWidth - 1);
             line.Error = WORD(-(kWidth - 1)), line.LinePattern = pattern, line.PatternPosition = 15;
             line.Foreground = depth.pen, line.XMajor = 1, line.DrawMode = DrawModeFirstDot;
             const Timed t = Beside(rounds, [&] {
@@ -249,7 +249,7 @@ int main(int argc, char **argv) {
                 t.ref);
         }
         LineRecord slope{};
-        slope.Count = WORD(kWidth - 1), slope.XDirection = slope.YDirection = 1, slope.MinorDelta = WORD(kHeight / 3);
+        slope.Count = WORD(kWidth - 1), slope.DeltaX = slope.DeltaY = 1, slope.MinorDelta = WORD(kHeight / 3);
         slope.MajorDelta = WORD(kWidth - 1), slope.Error = WORD(2 * (kHeight / 3) - (kWidth - 1));
         slope.LinePattern = 0xFFFF, slope.PatternPosition = 15, slope.Foreground = depth.pen, slope.XMajor = 1;
         slope.DrawMode = DrawModeFirstDot;

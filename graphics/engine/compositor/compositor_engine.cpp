@@ -167,6 +167,7 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
     // A solid source is one pixel read without offsets; its alpha map is read at the
     // source rectangle's positions all the same.
     const LONG sx = p.solid ? 0 : sourceRect->x0, sy = p.solid ? 0 : sourceRect->y0;
+    const LONG columns = LONG(sourceRect->x1) + 1 - sourceRect->x0;
     RowCursor src = p.solid ? RowCursor{reinterpret_cast<UBYTE *>(uintptr_t(source->Memory)), 0}
                             : CursorAt(source, sx - LONG(lead), sy);
     RowCursor srcMap = CursorAt(sourceAlpha, sourceRect->x0 - LONG(lead), sourceRect->y0);
@@ -190,8 +191,8 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
             if (sourceInPlace) sourceRow = reinterpret_cast<ULONG *>(const_cast<UBYTE *>(s));
             else if (readSource) readRow(sourceRow, s, sm);
             else if (readScaled)
-                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sourceRect->x0, sourceRect->y0, scaleX, scaleY, filter,
-                           p.sourceAlpha, sourceStep);
+                readScaled(count, ULONG(r), sourceRow, source, sx, sy, columns, sourceAlpha, sourceRect->x0,
+                           sourceRect->y0, scaleX, scaleY, filter, p.sourceAlpha, sourceStep);
             wholeRow(count, reinterpret_cast<ULONG *>(d), sourceRow, &tables[0], &tables[1]);
             continue;
         }
@@ -199,8 +200,8 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
         if (op != 2) {
             if (readSource) readRow(sourceRow, s, sm);
             else
-                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sourceRect->x0, sourceRect->y0, scaleX, scaleY, filter,
-                           p.sourceAlpha, sourceStep);
+                readScaled(count, ULONG(r), sourceRow, source, sx, sy, columns, sourceAlpha, sourceRect->x0,
+                           sourceRect->y0, scaleX, scaleY, filter, p.sourceAlpha, sourceStep);
         }
         if (op != 1 && !inPlace) readDestination(count, destinationRow, d, dm, p.destinationAlpha, destinationStep);
         if (op != 2) sourceAlphaStep(count, sourceRow, p.sourceAlpha);

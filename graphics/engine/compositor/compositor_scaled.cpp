@@ -1,11 +1,13 @@
 // The compositor's scaled row readers: one source row picked by the vertical scale and
 // resampled horizontally, by the nearest pixel or, filtered, by linear interpolation when
 // enlarging and successive averaging when reducing. A source pixel is only read when a
-// destination pixel needs it: nothing is read past the last pixel the row uses.
+// destination pixel needs it, and never past the source rectangle's last column: the
+// interpolation's right neighbour there is that column again.
 #include <pixelengine/compositor.h>
 #include "compositor_kernels.h"
 #include "compositor_rows.h"
 #include "../memory/memory_access.h"
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -45,11 +47,11 @@ ULONG Interpolate(ULONG prev, ULONG next, LONG w) {
 }
 constexpr ULONG Average(ULONG a, ULONG b) { return ((a & 0xFEFEFEFE) >> 1) + ((b & 0xFEFEFEFE) >> 1); }
 
-template <typename Src> void Nearest(ULONG count, ULONG *row, const Src &src, QUAD step) {
+template <typename Src> void Nearest(ULONG count, ULONG *row, const Src &src, QUAD step, ULONG last) {
     QUAD acc = 0;
     ULONG k = 0, readAt = 0, current = src(0);
     for (ULONG i = 0; i < count; i++) {
-        if (k != readAt) current = src(readAt = k);
+        if (k != readAt) current = src(readAt = std::min(k, last));
         row[i] = current;
         acc += step;
         if (acc > kOne) {
@@ -60,14 +62,14 @@ template <typename Src> void Nearest(ULONG count, ULONG *row, const Src &src, QU
     }
 }
 
-template <typename Src> void Enlarge(ULONG count, ULONG *row, const Src &src, QUAD step) {
+template <typename Src> void Enlarge(ULONG count, ULONG *row, const Src &src, QUAD step, ULONG last) {
     ULONG prev = src(0), next = prev, k = 0;
     QUAD fraction = 0x8000;
     bool advanced = false;
     for (ULONG i = 0; i < count; i++) {
         if (advanced) {
             prev = next;
-            next = src(k);
+            next = src(std::min(k, last));
             advanced = false;
         }
         row[i] = Interpolate(prev, next, LONG(fraction));
@@ -80,17 +82,17 @@ template <typename Src> void Enlarge(ULONG count, ULONG *row, const Src &src, QU
     }
 }
 
-template <typename Src> void Reduce(ULONG count, ULONG *row, const Src &src, QUAD step) {
+template <typename Src> void Reduce(ULONG count, ULONG *row, const Src &src, QUAD step, ULONG last) {
     QUAD acc = 0;
     ULONG k = 0, current = src(0);
     for (ULONG i = 0; i < count; i++) {
         if (i) {
             if (acc > kOne) {
-                current = src(++k);
+                current = src(std::min(++k, last));
                 acc -= kOne;
             }
             while (acc > kOne) {
-                current = Average(current, src(++k));
+                current = Average(current, src(std::min(++k, last)));
                 acc -= kOne;
             }
         }
@@ -99,30 +101,34 @@ template <typename Src> void Reduce(ULONG count, ULONG *row, const Src &src, QUA
     }
 }
 
+// The last column a row may read (a rectangle of no columns reads its first).
+ULONG LastColumn(LONG columns) { return columns > 1 ? ULONG(columns - 1) : 0; }
+
 // The source row of destination row rowIndex.
 LONG SourceRow(LONG y0, ULONG rowIndex, LONG scaleY) { return y0 + LONG((UQUAD(rowIndex) << 16) / ULONG(scaleY)); }
 
-// One destination row from the pixels src(i) of its source row, by the scale and filter.
-template <typename Src> void ScaleRow(ULONG count, ULONG *row, const Src &src, LONG scaleX, ULONG filter) {
+// One destination row from the pixels src(0) ... src(last) of its source row, by the scale
+// and filter.
+template <typename Src> void ScaleRow(ULONG count, ULONG *row, const Src &src, LONG scaleX, ULONG filter, ULONG last) {
     if (scaleX == kOne) {
-        for (ULONG i = 0; i < count; i++) row[i] = src(i);
+        for (ULONG i = 0; i < count; i++) row[i] = src(std::min(i, last));
         return;
     }
     const QUAD step = QUAD((UQUAD(1) << 32) / ULONG(scaleX));
-    if (!(filter & 0xFFFF)) Nearest(count, row, src, step);
-    else if (scaleX > kOne) Enlarge(count, row, src, step);
-    else Reduce(count, row, src, step);
+    if (!(filter & 0xFFFF)) Nearest(count, row, src, step, last);
+    else if (scaleX > kOne) Enlarge(count, row, src, step, last);
+    else Reduce(count, row, src, step, last);
 }
 
 template <ULONG F, AlphaMode M>
-void ReadScaled(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG x0, LONG y0,
+void ReadScaled(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG x0, LONG y0, LONG columns,
                 const SurfaceInfo *alphaSource, LONG, LONG, LONG scaleX, LONG scaleY, ULONG filter, ULONG alpha,
                 LONG alphaStep) {
     if (!count || scaleX <= 0 || scaleY <= 0) return;
     const LONG sy = SourceRow(y0, rowIndex, scaleY);
     Source<F, M> src{At(source, x0, sy), nullptr, alpha, alphaStep};
     if constexpr (M == AlphaMode::Map) src.map = At(alphaSource, x0, sy);
-    ScaleRow(count, row, src, scaleX, filter);
+    ScaleRow(count, row, src, scaleX, filter, LastColumn(columns));
 }
 
 // The colour with alpha byte k of a map row.
@@ -134,7 +140,7 @@ struct SolidThroughMap {
 };
 
 template <AlphaMode M>
-void ScaledSolid(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG, LONG,
+void ScaledSolid(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG, LONG, LONG columns,
                  const SurfaceInfo *alphaSource, LONG mapX0, LONG mapY0, LONG scaleX, LONG scaleY, ULONG filter,
                  ULONG alpha, LONG alphaStep) {
     const ULONG colour = mem::LoadBE32(reinterpret_cast<const UBYTE *>(uintptr_t(source->Memory)));
@@ -144,7 +150,7 @@ void ScaledSolid(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *sou
         if (!count || scaleX <= 0 || scaleY <= 0) return;
         const SolidThroughMap src{colour & 0x00FFFFFF, At(alphaSource, mapX0, SourceRow(mapY0, rowIndex, scaleY)),
                                   alphaStep};
-        ScaleRow(count, row, src, scaleX, filter);
+        ScaleRow(count, row, src, scaleX, filter, LastColumn(columns));
     } else if constexpr (M == AlphaMode::Constant) {
         FillRow(count, row, (colour & 0x00FFFFFF) | alpha << 24);
     } else {
@@ -152,8 +158,8 @@ void ScaledSolid(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *sou
     }
 }
 template <AlphaMode M>
-void ScaledSolidVector(ULONG count, ULONG, ULONG *row, const SurfaceInfo *source, LONG, LONG, const SurfaceInfo *,
-                       LONG, LONG, LONG, LONG, ULONG, ULONG alpha, LONG) {
+void ScaledSolidVector(ULONG count, ULONG, ULONG *row, const SurfaceInfo *source, LONG, LONG, LONG,
+                       const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG alpha, LONG) {
     const ULONG colour = mem::LoadBE32(reinterpret_cast<const UBYTE *>(uintptr_t(source->Memory)));
     compositor::VectorFillRow(count, row, M == AlphaMode::Constant ? (colour & 0x00FFFFFF) | alpha << 24 : colour);
 }

@@ -158,8 +158,8 @@ LineStart Prepare(const SurfaceInfo *s, const LineRecord *l, ULONG bytes, LONG r
     LineStart st;
     st.at = reinterpret_cast<UBYTE *>(uintptr_t(s->Memory)) + LONG(l->Y) * LONG(UWORD(s->BytesPerRow)) +
             LONG(l->X) * LONG(bytes);
-    const LONG column = (bytes == 3 ? 3 : 1) * (l->XDirection < 0 ? -1 : 1);
-    const LONG row = l->YDirection < 0 ? -rowUnits : rowUnits;
+    const LONG column = (bytes == 3 ? 3 : 1) * (l->DeltaX < 0 ? -1 : 1);
+    const LONG row = l->DeltaY < 0 ? -rowUnits : rowUnits;
     st.major = l->XMajor ? column : row;
     st.minor = l->XMajor ? row : column;
     st.pattern = LinePatternFor(l->LinePattern, l->PatternPosition, l->DrawMode & DrawModeInverse);

@@ -61,7 +61,7 @@ void DrawPlanarLine(const RastPort *rp, const LineRecord *l) {
     if (!enabled) return;
     const LONG rowBits = LONG((ULONG(bm->BytesPerRow) * 8) & 0xFFF8);
     const ULONG start = ULONG(LONG(l->Y) * rowBits + l->X);
-    const LONG column = l->XDirection < 0 ? -1 : 1, row = l->YDirection < 0 ? -rowBits : rowBits;
+    const LONG column = l->DeltaX < 0 ? -1 : 1, row = l->DeltaY < 0 ? -rowBits : rowBits;
     const UBYTE mode = UBYTE(rp->DrawMode);
     const UWORD pattern = LinePatternFor(rp->LinePtrn, l->PatternPosition, mode & DrawModeInverse);
     unsigned index = (mode & 3) + ((rp->Flags & 1) ? 0 : 4);

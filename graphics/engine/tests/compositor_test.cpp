@@ -277,15 +277,16 @@ TEST_F(CompositorTest, PickersRefuseFormatsWithoutKernels) {
 
 // ---- Scaled readers ---------------------------------------------------------------------
 
-// A one-row ARGB32 source of distinct pixels p0.. and the scaled row read from it.
-std::vector<ULONG> Scaled(const std::vector<ULONG> &pixels, ULONG count, LONG scaleX, bool filter) {
+// A one-row ARGB32 source of distinct pixels p0.. and the scaled row read from its first
+// columns (all of them unless given).
+std::vector<ULONG> Scaled(const std::vector<ULONG> &pixels, ULONG count, LONG scaleX, bool filter, LONG columns = 0) {
     std::vector<UBYTE> bytes(pixels.size() * 4);
     for (size_t i = 0; i < pixels.size(); i++)
         for (int b = 0; b < 4; b++) bytes[4 * i + b] = UBYTE(pixels[i] >> (24 - 8 * b));
     SurfaceInfo s = Surface(bytes.data(), WORD(bytes.size()), 6), none{};
     std::vector<ULONG> row(WorkingRowBytes(count) / 4, 0xDEADBEEF);
-    PickScaledRowReader(&s, false, false, false)(count, 0, row.data(), &s, 0, 0, &none, 0, 0, scaleX, 0x10000,
-                                                 filter, 255, 0);
+    PickScaledRowReader(&s, false, false, false)(count, 0, row.data(), &s, 0, 0, columns ? columns : LONG(pixels.size()),
+                                                 &none, 0, 0, scaleX, 0x10000, filter, 255, 0);
     row.resize(count);
     return row;
 }
@@ -316,6 +317,11 @@ TEST_F(CompositorTest, ScaledReaderStepping) {
     // differences of either sign floored (0 -> 255 gives 191, 255 -> 0 gives 63).
     const std::vector<ULONG> ends = {0x00FF00FF, 0xFF00FF00};
     EXPECT_EQ(Scaled(ends, 6, 0x40000, true)[5], 0xBF3FBF3Fu);
+    // The source's last column is its own right neighbour: a black rectangle two wide beside
+    // a white pixel stays black at 4.0, filtered and not.
+    const ULONG black = 0xFF000000, white = 0xFFFFFFFF;
+    for (bool filter : {true, false})
+        EXPECT_EQ(Scaled({black, black, white}, 8, 0x40000, filter, 2), std::vector<ULONG>(8, black)) << filter;
 }
 
 TEST_F(CompositorTest, ScaledReaderRowsAndOddAddresses) {
@@ -324,7 +330,7 @@ TEST_F(CompositorTest, ScaledReaderRowsAndOddAddresses) {
     SurfaceInfo none{};
     for (ULONG r = 0; r < 4; r++) {
         alignas(16) ULONG row[8];
-        PickScaledRowReader(&pic.surface, false, false, false)(5, r, row, &pic.surface, 1, 1, &none, 0, 0, 0x10000,
+        PickScaledRowReader(&pic.surface, false, false, false)(5, r, row, &pic.surface, 1, 1, 5, &none, 0, 0, 0x10000,
                                                                0x20000, 0, 255, 0);
         for (int i = 0; i < 5; i++) EXPECT_EQ(row[i], RefRead(2, pic.At(1 + i, 1 + LONG(r) / 2))) << r << "," << i;
     }
@@ -332,7 +338,7 @@ TEST_F(CompositorTest, ScaledReaderRowsAndOddAddresses) {
     std::vector<UBYTE> map = Noise(32, 3);
     SurfaceInfo m = Surface(map.data(), 8, 1);
     alignas(16) ULONG row[8];
-    PickScaledRowReader(&pic.surface, true, true, false)(4, 0, row, &pic.surface, 0, 2, &m, 0, 0, 0x20000, 0x10000,
+    PickScaledRowReader(&pic.surface, true, true, false)(4, 0, row, &pic.surface, 0, 2, 2, &m, 0, 0, 0x20000, 0x10000,
                                                          0, 7, 1);
     const int k[4] = {0, 0, 0, 1};
     for (int i = 0; i < 4; i++) EXPECT_EQ(row[i], (RefRead(2, pic.At(k[i], 2)) & 0xFFFFFF) | ULONG(map[16 + k[i]]) << 24);

@@ -333,6 +333,24 @@ TEST_F(CompositeCallTest, AScaledSolidSourceReadsItsAlphaMapFromTheClippedStart)
                 << x << "," << y;
 }
 
+// Interpolated enlarging (software only, filtered) takes the source rectangle's last
+// column as its own right neighbour: a raw array of two black pixels, with white lying
+// past its end, comes out black at 4.0 and nothing past the array is read into it.
+TEST_F(CompositeCallTest, AnInterpolatedEnlargementRepeatsTheLastColumn) {
+    BitMap *dst = Alloc(16, 2, PIXFMT_ARGB32);
+    ASSERT_NE(dst, nullptr);
+    const std::vector<UBYTE> before = Bytes(dst);
+    const UBYTE raw[16] = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const TagItem tags[] = {{SourcePixelFormat, PIXFMT_ARGB32}, {SourceWidth, 2}, {SourceHeight, 1},
+                            {HorizontalScale, 0x40000}, {Flags, 0x84 | kOpaque}, {TAG_DONE, 0}};
+    ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(const_cast<UBYTE *>(raw)), dst, tags), 0u);
+    for (LONG y = 0; y < 2; y++)
+        for (LONG x = 0; x < 16; x++) {
+            const ULONG want = y == 0 && x < 8 ? 0 : Word(&before[y * dst->BytesPerRow + x * 4]) & 0x00FFFFFF;
+            EXPECT_EQ(At(dst, x, y) & 0x00FFFFFF, want) << x << "," << y;
+        }
+}
+
 TEST_F(CompositeCallTest, CallersWaitForTheRenderLock) {
     // A caller waits while another task holds the render lock exclusively, then composites.
     BitMap *src = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 3), *dst = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 5);

@@ -31,6 +31,7 @@ struct BoardBitMapFixture {
         bm.Depth = 8;
         for (int k = 0; k < 7; k++) bm.Planes[k] = planes[k];
         bm.Planes[7] = reinterpret_cast<PLANEPTR>(penTable);
+        penTable[1] = 0xFFFFFFFF; // the complement value, all ones as in every real table
         card = reinterpret_cast<UBYTE *>(board->MemoryBase + kCardOffset);
         record = vc->AllocBitMapRecord();
         record->bitMap = &bm;
@@ -55,7 +56,8 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
     ASSERT_NE(board, nullptr);
     Graphics gfx;
     ASSERT_TRUE(gfx);
-    // Expected card bytes from the pen, the byte already there and the write mask.
+    // Expected card bytes from the pens (foreground 5 or 3, background 6), the byte already
+    // there, the draw mode and the write mask (8-bit pixels only).
     const struct {
         const char *what;
         ULONG format;
@@ -69,44 +71,57 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
         {"pen", PIXFMT_CLUT8, 5, 0xFF, JAM1, 0, {0x0F}, {0x05}, 1},
         {"write mask", PIXFMT_CLUT8, 0xF0, 0x3C, JAM1, 0, {0x0F}, {(0x0F & ~0x3C) | (0xF0 & 0x3C)}, 1},
         {"complement", PIXFMT_CLUT8, 5, 0xFF, COMPLEMENT, 0, {0x0F}, {0xF0}, 1},
+        {"complement under the write mask", PIXFMT_CLUT8, 5, 0x3C, COMPLEMENT, 0, {0x0F}, {0x0F ^ 0x3C}, 1},
+        {"inverse video alone leaves the pixel", PIXFMT_CLUT8, 5, 0xFF, INVERSVID, 0, {0x0F}, {0x0F}, 1},
+        {"inverse video in two colours: the background", PIXFMT_CLUT8, 5, 0xFF, INVERSVID | JAM2, 0, {0x0F}, {0x06}, 1},
+        {"background under the write mask", PIXFMT_CLUT8, 5, 0xF0, INVERSVID | JAM2, 0, {0x0F}, {0x0F}, 1},
         {"16-bit pen table", PIXFMT_RGB16, 3, 0xFF, JAM1, 0, {0x12, 0x34}, {0xF8, 0x00}, 2},
         // Green 0xFF in 5-6-5 bits: 63 << 5.
         {"16-bit RGB foreground", PIXFMT_RGB16, 3, 0xFF, JAM1, 0x0000FF00, {0x12, 0x34}, {0x07, 0xE0}, 2},
         {"16-bit complement", PIXFMT_RGB16, 3, 0xFF, COMPLEMENT, 0, {0x12, 0x34}, {0xED, 0xCB}, 2},
+        {"16-bit inverse video alone", PIXFMT_RGB16, 3, 0xFF, INVERSVID, 0, {0x12, 0x34}, {0x12, 0x34}, 2},
+        {"16-bit inverse video in two colours", PIXFMT_RGB16, 3, 0xFF, INVERSVID | JAM2, 0, {0x12, 0x34}, {0x07, 0xE0}, 2},
     };
-    for (const auto &c : kCases) {
-        SCOPED_TRACE(c.what);
-        BoardBitMapFixture b(vc_, board, c.format);
-        b.penTable[2 + 3] = 0xF800F800; // pen 3 as the pen table holds 16-bit values
-        const WORD x = 5, y = 3;
-        UBYTE *pixel = b.card + y * kRowBytes + x * LONG(c.bytes);
-        memcpy(pixel, c.before, c.bytes);
-        RastPort rp;
-        gfx->InitRastPort(&rp);
-        rp.BitMap = &b.bm;
-        gfx->SetAPen(&rp, c.pen);
-        gfx->SetDrMd(&rp, c.mode);
-        rp.Mask = c.mask;
-        if (c.rgb) {
-            rp.Flags |= RPF_FGRGB;
-            rp.FgColor = 0xFF000000 | c.rgb;
+    // Each case with the render lock free (the dot written with task switching held off)
+    // and held shared by the caller (the dot written under it).
+    for (bool lockHeld : {false, true})
+        for (const auto &c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.what << (lockHeld ? ", the render lock held" : ""));
+            BoardBitMapFixture b(vc_, board, c.format);
+            b.penTable[2 + 3] = 0xF800F800; // pen 3 as the pen table holds 16-bit values
+            b.penTable[2 + 6] = 0x07E007E0;
+            const WORD x = 5, y = 3;
+            UBYTE *pixel = b.card + y * kRowBytes + x * LONG(c.bytes);
+            memcpy(pixel, c.before, c.bytes);
+            RastPort rp;
+            gfx->InitRastPort(&rp);
+            rp.BitMap = &b.bm;
+            gfx->SetAPen(&rp, c.pen);
+            gfx->SetBPen(&rp, 6);
+            gfx->SetDrMd(&rp, c.mode);
+            rp.Mask = c.mask;
+            if (c.rgb) {
+                rp.Flags |= RPF_FGRGB;
+                rp.FgColor = 0xFF000000 | c.rgb;
+            }
+            TakeCalls(board);
+            PriLockNode *hold = lockHeld ? vc_->LockRender(0) : nullptr;
+            EXPECT_EQ(gfx->PutPixel(&rp, x, y), 0);
+            if (hold) vc_->UnlockRender(hold);
+            EXPECT_EQ(memcmp(pixel, c.after, c.bytes), 0) << std::hex << int(pixel[0]);
+            EXPECT_EQ(pixel[-1], 0) << "the pixel before stays";
+            EXPECT_EQ(pixel[c.bytes], 0) << "the pixel after stays";
+            EXPECT_TRUE(b.PlanesUntouched()) << "the platform's function did not run";
+            EXPECT_EQ(TakeCalls(board), (std::vector<ULONG>{BOARD_WAIT_BLITTER_IDLE, BOARD_SET_APERTURE_FORMAT}));
+            EXPECT_EQ(LogOf(board)->calls[LogOf(board)->count - 1].args[0], c.format);
+            EXPECT_TRUE(b.record->flags & BBMF_DIRTY);
+            EXPECT_EQ(b.record->dirtyX0, x);
+            EXPECT_EQ(b.record->dirtyY0, y);
+            EXPECT_EQ(b.record->dirtyX1, x);
+            EXPECT_EQ(b.record->dirtyY1, y);
+            memset(b.card, 0, kRowBytes * kHeight);
+            vc_->RemBitMapRecord(b.record);
         }
-        TakeCalls(board);
-        EXPECT_EQ(gfx->PutPixel(&rp, x, y), 0);
-        EXPECT_EQ(memcmp(pixel, c.after, c.bytes), 0) << std::hex << int(pixel[0]);
-        EXPECT_EQ(pixel[-1], 0) << "the pixel before stays";
-        EXPECT_EQ(pixel[c.bytes], 0) << "the pixel after stays";
-        EXPECT_TRUE(b.PlanesUntouched()) << "the platform's function did not run";
-        EXPECT_EQ(TakeCalls(board), (std::vector<ULONG>{BOARD_WAIT_BLITTER_IDLE, BOARD_SET_APERTURE_FORMAT}));
-        EXPECT_EQ(LogOf(board)->calls[LogOf(board)->count - 1].args[0], c.format);
-        EXPECT_TRUE(b.record->flags & BBMF_DIRTY);
-        EXPECT_EQ(b.record->dirtyX0, x);
-        EXPECT_EQ(b.record->dirtyY0, y);
-        EXPECT_EQ(b.record->dirtyX1, x);
-        EXPECT_EQ(b.record->dirtyY1, y);
-        memset(b.card, 0, kRowBytes * kHeight);
-        vc_->RemBitMapRecord(b.record);
-    }
 }
 
 TEST_F(BoardTest, PutPixelOutsideABoardBitMapWritesNothing) {

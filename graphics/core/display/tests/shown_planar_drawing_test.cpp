@@ -42,6 +42,7 @@ protected:
             if ((m->displayId >> 20) != 0xFFF && m->width == kW && m->height == kH) mode = m;
         }
         ASSERT_NE(mode, nullptr);
+        modeId_ = mode->displayId;
         screen_ = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId, SA_Depth, 8, SA_Quiet, TRUE, TAG_END);
         ASSERT_NE(screen_, nullptr);
         screen_->ViewPort.Next = nullptr;
@@ -122,6 +123,7 @@ protected:
     tavro::LibraryInterface<LayersIFace> layers_;
     tavro::LibraryInterface<IntuitionIFace> intuition_;
     Screen *screen_ = nullptr;
+    ULONG modeId_ = 0;
     View view_{};
     const BoardBitMap *rec_ = nullptr;
     std::unique_ptr<PlanarBitMap> reference_;
@@ -221,6 +223,58 @@ TEST_F(ShownPlanarDrawing, ColourMappedTaggedBlitsMeetTheBoardsPicture) {
     // Pen 0 at the top left, pen 0xC3 at the bottom right, read as two colours.
     EXPECT_NE(read[0][size_t(kBh - 1) * kBw + kBw - 1], read[0][0]);
     EXPECT_TRUE(read[0] == read[1]) << "the colours read from the board's picture";
+}
+
+class ShownPlanarCompaction : public ShownPlanarDrawing {
+protected:
+    void SetUp() override {
+        toolTypes_.push_back("MODELFLAGS=0x8000"); // the accelerator: card memory is compacted
+        ShownPlanarDrawing::SetUp();
+    }
+    void Show(Screen *s) {
+        s->ViewPort.Next = nullptr;
+        view_.ViewPort = &s->ViewPort;
+        gfx_->ShowView(&view_);
+    }
+};
+
+// A second 8-bit screen, shown and drawn on (its picture then only in its card copy), is
+// slid down into a hole of card memory while the first screen is shown: it keeps its
+// planes and its record, and shown again its picture is whole.
+TEST_F(ShownPlanarCompaction, ASlidCopyKeepsItsPlanarBitMapAndItsPicture) {
+    BoardContext *board = board_;
+    Screen *second = intuition_->OpenScreenTags(nullptr, SA_DisplayID, modeId_, SA_Depth, 8, SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(second, nullptr);
+    BitMap *bm = second->RastPort.BitMap;
+    const PLANEPTR firstPlane = bm->Planes[0];
+    const ULONG hole = vc_->AllocVideoMemory(board, 65536, 0, 0);
+    ASSERT_NE(hole, 0u);
+    Show(second);
+    const auto *rec = static_cast<const BoardBitMap *>(board->DisplayedRecord);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->bitMap, bm);
+    ASSERT_GT(rec->cardAddress, hole) << "the copy lies above the hole";
+    for (RastPort *rp : {&second->RastPort, &referenceRp_}) {
+        Fill(rp, 0, 0, kW - 1, kH - 1, 0x11);
+        Fill(rp, 40, 30, 420, 300, 0x6B);
+        Fill(rp, 200, 250, 630, 470, 0xD4);
+    }
+    Show(screen_);
+    ASSERT_NE(board->DisplayedRecord, rec);
+    const ULONG before = rec->cardAddress;
+    EXPECT_EQ(vc_->FreeVideoMemory(board, hole), 1u);
+    const ULONG more = vc_->AllocVideoMemory(board, board->VideoMemoryLargest + 32, 0, 0);
+    EXPECT_LT(rec->cardAddress, before) << "the copy slid down";
+    EXPECT_EQ(bm->Planes[0], firstPlane) << "the planes stay the bitmap's";
+    EXPECT_EQ(vc_->FindBitMapRecord(bm), rec) << "the record is still found by the first plane";
+    if (more) vc_->FreeVideoMemory(board, more);
+    Show(second);
+    rec_ = static_cast<const BoardBitMap *>(board->DisplayedRecord);
+    ASSERT_NE(rec_, nullptr);
+    ASSERT_EQ(rec_->bitMap, bm);
+    EXPECT_EQ(Differences(), 0) << "pixels of the second screen shown again";
+    Show(screen_);
+    intuition_->CloseScreen(second);
 }
 
 class ShownPlanarUnderPointer : public ShownPlanarDrawing {

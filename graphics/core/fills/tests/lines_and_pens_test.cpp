@@ -8,6 +8,9 @@
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
 #include <cstring>
+#include <cstdlib>
+#include <algorithm>
+#include <vector>
 
 namespace vidcore_test {
 namespace {
@@ -155,6 +158,65 @@ TEST_F(LinesAndPens, PenArrayCallsKeepToTheirRectangleAndRows) {
     EXPECT_EQ(gfx_->ReadPixelRow8(&rp, 50, 1, 20, row, nullptr), 20);
     for (LONG k = 0; k < 20; k++) EXPECT_EQ(row[k], k < 14 ? block[110 + k] : 0) << k;
     for (LONG k = 20; k < 40; k++) EXPECT_EQ(row[k], 0xAA) << "nothing past the width, at " << k;
+    vc_->FreeBitMapTagList(board_, bm, nullptr);
+}
+
+// What a board's DrawLine is handed: the record of the piece, with the whole line's
+// signed extents (end minus start) at +6 and +8, as a driver of its own steps by them.
+std::vector<LineInfo> gLines;
+APTR gDefaultDrawLine = nullptr;
+void RecordLine(BoardContext *board, const SurfaceInfo *s, const LineInfo *info, ULONG mask, ULONG format) {
+    gLines.push_back(*info);
+    using Draw = void (*)(BoardContext *, const SurfaceInfo *, const LineInfo *, ULONG, ULONG);
+    reinterpret_cast<Draw>(gDefaultDrawLine)(board, s, info, mask, format);
+}
+
+TEST_F(LinesAndPens, TheLineRecordABoardGetsCarriesTheWholeLinesExtents) {
+    const TagItem tags[] = {{0x80000002, PIXFMT_CLUT8}, {0x80000003, 1}, {0x80000004, 1}, {0x80000005, 1}, {TAG_DONE, 0}};
+    BitMap *bm = vc_->AllocBitMapTagList(board_, 100, 64, tags);
+    ASSERT_NE(bm, nullptr);
+    ASSERT_NE(vc_->FindBitMapRecord(bm), nullptr);
+    gDefaultDrawLine = board_->DrawLine;
+    board_->DrawLine = reinterpret_cast<APTR>(RecordLine);
+    RastPort rp;
+    gfx_->InitRastPort(&rp);
+    rp.BitMap = bm;
+    gfx_->SetAPen(&rp, 9);
+    const struct {
+        LONG x0, y0, x1, y1;
+        UWORD pattern;
+        bool whole; // the line lies inside: its one piece starts at its start
+    } kLines[] = {
+        {10, 40, 60, 20, 0xFFFF, true},  {60, 20, 10, 40, 0xFFFF, true}, {30, 50, 30, 10, 0xF0F0, true},
+        {5, 5, 5, 5, 0xF0F0, true},      {-30, 5, 70, 25, 0xFFFF, false}, {90, 60, 110, 2, 0xFFFF, false},
+    };
+    for (const auto &c : kLines) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x0 << ", " << c.y0 << ") to (" << c.x1 << ", " << c.y1 << ")");
+        gLines.clear();
+        rp.LinePtrn = c.pattern;
+        gfx_->Move(&rp, WORD(c.x0), WORD(c.y0));
+        gfx_->Draw(&rp, WORD(c.x1), WORD(c.y1));
+        ASSERT_EQ(gLines.size(), 1u);
+        const LineInfo &info = gLines[0];
+        const LONG dX = c.x1 - c.x0, dY = c.y1 - c.y0;
+        const LONG major = std::max(labs(dX), labs(dY)), minor = std::min(labs(dX), labs(dY));
+        EXPECT_EQ(info.line.DeltaX, dX);
+        EXPECT_EQ(info.line.DeltaY, dY);
+        EXPECT_EQ(info.line.MajorDelta, major);
+        EXPECT_EQ(info.line.MinorDelta, minor);
+        EXPECT_EQ(info.line.XMajor, labs(dX) >= labs(dY) ? 1 : 0);
+        EXPECT_EQ(info.startX, c.x0);
+        EXPECT_EQ(info.startY, c.y0);
+        if (c.whole) {
+            EXPECT_EQ(info.line.X, c.x0);
+            EXPECT_EQ(info.line.Y, c.y0);
+            EXPECT_EQ(info.line.Count, major);
+            EXPECT_EQ(info.line.Error, 2 * minor - major);
+            EXPECT_EQ(Pixel(bm, PIXFMT_CLUT8, c.x0, c.y0), 9u);
+            EXPECT_EQ(Pixel(bm, PIXFMT_CLUT8, c.x1, c.y1), c.pattern == 0xFFFF || major % 8 < 4 ? 9u : 0u);
+        }
+    }
+    board_->DrawLine = gDefaultDrawLine;
     vc_->FreeBitMapTagList(board_, bm, nullptr);
 }
 

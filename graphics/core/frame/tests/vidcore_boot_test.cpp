@@ -5,6 +5,7 @@
 #include "../../tests/vidcore_support.h"
 #include <task_harness.h>
 #include <tavro/host.h>
+#include <tavro/dos_host.h>
 #include <tavro/hw.h>
 #include <exec/resident.h>
 #include <expansion/machine.h>
@@ -38,7 +39,7 @@ struct BootScenario {
     ULONG optionFlags;     // after start-up
     std::vector<const char *> banners;
     std::vector<std::string> initBoards; // the board set-ups asked for, as InitBoard names them
-    bool stopsForGood;     // no board on a machine without native chips
+    bool noBoard;          // no board on a machine without native chips: said, and start-up goes on
     const char *ombConfigResident = nullptr; // the text of a resident "ombConfig"
     bool bootPicture = false;                // a "bootimage" resident with a picture
     ULONG copyQuirk = 0;
@@ -202,7 +203,7 @@ MonitorSpec gSlow = {};       // 408 rows of 908 colour clocks: 9 frames a secon
 std::unique_ptr<tavro::hw::Via686Card> gSouthBridge;
 tavro::hw::PciFunction *gBridge = nullptr; // a device of the vendor whose latency timer type 4 sets
 Snapshot gBefore, gAfter;
-std::string gBootLog;
+std::string gBootLog, gBootConsole;
 // The emulation's monitor and period as start-up left them, before any view was shown.
 MonitorSpec *gBootRateMonitor = nullptr;
 ULONG gBootPeriod = 0;
@@ -217,20 +218,8 @@ int TasksNamed(const char *name) {
     return n;
 }
 
-// The library's base; a start-up that stopped never added the library, but its public
-// semaphore shows it.
-VidcoreBase *StartedVidcore() {
-    VidcoreBase *base = FindVidcore();
-    if (!base && kScenario.stopsForGood)
-        if (auto *sem = IExec->FindSemaphore("ScreenSemaphore"))
-            base = reinterpret_cast<VidcoreBase *>(reinterpret_cast<UBYTE *>(sem) - offsetof(VidcoreBase, screenSemaphore));
-    return base;
-}
-
-ULONG RunBoot(ULONG) {
-    tavro::RunResidents();
-    return 0;
-}
+// The library's base.
+VidcoreBase *StartedVidcore() { return FindVidcore(); }
 
 class AtBoot : public tavro::testing::SystemTest {
 protected:
@@ -274,7 +263,7 @@ protected:
             gSouthBridge = std::make_unique<tavro::hw::Via686Card>("via686", tavro::hw::PciIdeCard::Placement{0, 5, 1, 0},
                                                                    options);
         }
-        if (kScenario.stopsForGood || kScenario.modelBoard) {
+        if (kScenario.noBoard || kScenario.modelBoard) {
             gSixtyHertz.ms_TotalRows = 262;
             gSixtyHertz.ms_TotalColorClocks = 227;
             gSlow.ms_TotalRows = 408;
@@ -288,19 +277,11 @@ protected:
         gBefore = TakeSnapshot();
         tavro::DebugCapture(true);
         tavro::DebugTake();
-        if (kScenario.stopsForGood) {
-            // Start-up never returns: it runs on a task of its own, given up once it stopped.
-            tavro::testing::TaskGroup group;
-            Task *boot = group.Spawn("boot", 0, reinterpret_cast<APTR>(RunBoot));
-            for (int k = 0; k < 100 && gBootLog.find(kNoBoardText) == std::string::npos; k++) {
-                tavro::testing::RunReadyTasks();
-                gBootLog += tavro::DebugTake();
-            }
-            group.Abandon(boot);
-        } else {
-            tavro::RunResidents();
-            gBootLog = tavro::DebugTake();
-        }
+        tavro::ConsoleCapture(true);
+        tavro::RunResidents();
+        gBootLog = tavro::DebugTake();
+        gBootConsole = tavro::ConsoleTake();
+        tavro::ConsoleCapture(false);
         if (VidcoreBase *base = StartedVidcore(); base && base->vblankEmulation) {
             gBootRateMonitor = base->vblankEmulation->monitor;
             gBootPeriod = base->vblankEmulation->period;
@@ -373,9 +354,7 @@ TEST_F(AtBoot, TheModuleCarriesTheLibraryAndTheWindowSystemPatchesAsResidents) {
     std::ifstream file(VIDCORE_FILE, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find(std::string("$VER: vidcore.library 53.28 (3.8.2012)") + '\0'), std::string::npos);
-    if (!kScenario.stopsForGood) {
-        EXPECT_EQ(base_->frame.lib.lib_Revision, 28);
-    }
+    EXPECT_EQ(base_->frame.lib.lib_Revision, 28);
 }
 
 TEST_F(AtBoot, PicksTheProcessorsOptionsAndBanners) {
@@ -405,7 +384,9 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     ASSERT_NE(gBridge, nullptr);
     EXPECT_EQ(gBridge->ConfigValue(0x0D, 1), kScenario.machine == MACHINETYPE_PCI_BOARD_B ? 0x80u : 0u)
         << "the latency timer is set on that one machine";
-    EXPECT_EQ(gBootLog.find(kNoBoardText) != std::string::npos, kScenario.stopsForGood) << gBootLog;
+    EXPECT_EQ(gBootLog.find(kNoBoardText) != std::string::npos, kScenario.noBoard) << gBootLog;
+    EXPECT_EQ(gBootConsole.find(kNoBoardText) != std::string::npos, kScenario.noBoard)
+        << "a person sees it: " << gBootConsole;
     EXPECT_EQ(base_->nativeChipSet, WithoutNativeChips() ? 0u : 1u);
     EXPECT_EQ(IExec->FindName(&SysBase->ex_ResetCallbacks, "Ombra reset blanker") != nullptr, WithoutNativeChips());
     if (!kScenario.modelBoard) {
@@ -537,7 +518,6 @@ void AScreenOpenedBeforeThePictureTaskRanEndsItWithoutAPicture() {
 }
 
 TEST_F(AtBoot, StartsTheBootPictureTaskWhenThereIsAPicture) {
-    if (kScenario.stopsForGood) GTEST_SKIP() << "start-up never got that far";
     if (!kScenario.bootPicture) {
         EXPECT_EQ(base_->bootPictureResident, nullptr);
         EXPECT_EQ(base_->bootPictureTask, nullptr);
@@ -716,11 +696,7 @@ TEST_F(AtBoot, TheSouthBridgesIntervalTimerRaisesTheFramesAtTheMonitorsRate) {
 }
 
 TEST_F(AtBoot, InstallsGraphicsAndLayersFirstAndTheWindowSystemFromItsSecondResident) {
-    EXPECT_EQ(Changed(gBefore, gAfter), ExpectedChanges(!kScenario.stopsForGood));
-    if (kScenario.stopsForGood) {
-        EXPECT_EQ(gProbe.ran, 0u) << "no resident after vidcore runs once its start-up stopped";
-        return;
-    }
+    EXPECT_EQ(Changed(gBefore, gAfter), ExpectedChanges());
     ASSERT_EQ(gProbe.ran, 1u) << "the probe resident runs between the two";
     int unchangedIntuition = 0, changedOthers = 0;
     for (ULONG k = 0; k < gProbe.count; k++) {
@@ -733,7 +709,6 @@ TEST_F(AtBoot, InstallsGraphicsAndLayersFirstAndTheWindowSystemFromItsSecondResi
 }
 
 TEST_F(AtBoot, AFailedFirstOpenLeavesTheCountAndALaterOneStartsOmbraOnce) {
-    if (kScenario.stopsForGood) GTEST_SKIP() << "start-up never finished";
     allowLeaks_ = true; // the libraries opened for the environment process stay
     Library *lib = &base_->frame.lib;
     EXPECT_EQ(IExec->OpenLibrary(VIDCORE_NAME, 53), nullptr) << "the icon library found is too old";

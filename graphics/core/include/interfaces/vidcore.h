@@ -6,6 +6,7 @@
 #include <utility/tagitem.h>
 #include <vidcore/records.h>
 #include <vidcore/board.h>
+#include <vidcore/bitmap_tags.h>
 
 struct VidcoreIFace;
 struct Screen;
@@ -52,7 +53,8 @@ struct RastPort;
     CALL(23, -138, DrawSurfaceTemplate, \
          void(const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(24, -144, SetMonitoolMode, ULONG(struct ModeTiming *, ULONG)) \
-    NONE(25, 26, -150) \
+    CALL(25, -150, DrawSurfaceEllipse, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG, ULONG)) \
+    CALL(26, -156, InvertSurfaceEllipse, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(27, -162, DrawSurfacePattern, \
          void(const SurfaceInfo *, const Pattern *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(28, -168, DrawSurfaceLine, void(const SurfaceInfo *, const LineInfo *, ULONG, ULONG)) \

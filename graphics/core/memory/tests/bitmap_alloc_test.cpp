@@ -14,9 +14,27 @@
 namespace vidcore_test {
 namespace {
 
-constexpr ULONG T(ULONG n) { return 0x80000000 + n; }
-constexpr ULONG kFriend = T(0), kDepth = T(1), kFormat = T(2), kClear = T(3), kDisplayable = T(4),
-                kForceCard = T(5), kNoMemory = T(6), kColors32 = T(9), kAlignment = T(15), kCardOnly = T(0x15);
+constexpr ULONG kFriend = BMT_Friend, kDepth = BMT_Depth, kFormat = BMT_PixelFormat, kClear = BMT_Clear,
+                kDisplayable = BMT_Displayable, kForceCard = BMT_ForceCard, kNoMemory = BMT_NoMemory,
+                kColors32 = BMT_Colors32, kAlignment = BMT_Alignment, kCardOnly = BMT_CardOnly;
+
+// The allocation's tags as callers name them, at the IDs its table gives.
+constexpr struct {
+    ULONG name, id;
+} kTagIds[] = {{BMT_Friend, 0x80000000},        {BMT_Depth, 0x80000001},       {BMT_PixelFormat, 0x80000002},
+               {BMT_Clear, 0x80000003},         {BMT_Displayable, 0x80000004}, {BMT_ForceCard, 0x80000005},
+               {BMT_NoMemory, 0x80000006},      {BMT_NoPointer, 0x80000007},   {BMT_Colors4, 0x80000008},
+               {BMT_Colors32, 0x80000009},      {BMT_ModeWidth, 0x8000000A},   {BMT_ModeHeight, 0x8000000B},
+               {BMT_LoaderHook, 0x8000000C},    {BMT_SaverHook, 0x8000000D},   {BMT_HookData, 0x8000000E},
+               {BMT_Alignment, 0x8000000F},     {BMT_ModeRowLength, 0x80000010}, {BMT_NeverOnBoard, 0x80000011},
+               {BMT_Memory, 0x80000013},        {BMT_RectHook, 0x80000014},    {BMT_CardOnly, 0x80000015},
+               {BMT_DisplayID, 0x80000032},     {BMT_NotForced, 0x80000037}};
+constexpr bool TagIdsHold() {
+    for (const auto &t : kTagIds)
+        if (t.name != t.id) return false;
+    return true;
+}
+static_assert(TagIdsHold(), "a BMT_ name stands for another ID than the allocation takes");
 
 BitMapExtension *Ext(BitMap *bm) { return reinterpret_cast<BitMapExtension *>(bm->Planes[6]); }
 bool IsEmptyList(BoardContext *board) {
@@ -33,7 +51,7 @@ protected:
         tags.push_back({TAG_DONE, 0});
         return vc_->AllocBitMapTagList(board, w, h, tags.data());
     }
-    ULONG Attr(BitMap *bm, ULONG n) { return vc_->GetBitMapAttr(nullptr, bm, T(n)); }
+    ULONG Attr(BitMap *bm, ULONG n) { return vc_->GetBitMapAttr(nullptr, bm, 0x80000000 + n); }
     // The bitmap pool gives its empty batches back after every so many frees, counted over
     // the whole run, so what earlier cases freed decides where the next collection falls.
     // Collected here, its count starts afresh, and an item taken and given back leaves a
@@ -202,8 +220,8 @@ TEST_F(BitMapAllocTest, TheBoardsFormatsAndFlagsDecideWhetherTheCardIsTried) {
         {"no accelerator", plain, {}, false},
         {"no accelerator, forced on", plain, {{kDisplayable, 1}, {kForceCard, 1}}, true},
         {"forced without displayable", plain, {{kForceCard, 1}}, false},
-        {"never on the board", accel, {{T(0x11), 1}}, false},
-        {"a loader hook", accel, {{T(0x0C), 1}}, false},
+        {"never on the board", accel, {{BMT_NeverOnBoard, 1}}, false},
+        {"a loader hook", accel, {{BMT_LoaderHook, 1}}, false},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);

@@ -187,7 +187,11 @@ TEST_F(AccelTest, WithoutACommandProcessorEachPairIsOneRegisterStore) {
 // One-bit templates: rows of 6 bytes, the first bit at an offset, in two colours, with
 // the background left alone, inverse and complemented; one whose first bit lies left of
 // the surface's first byte; templates of more bits than one command-writer buffer holds
-// (a 1024 x 300 one, and long rows whose bands start inside a data word). On a board
+// (a 1024 x 300 one, long rows whose bands start inside a data word, and a band of rows of
+// three data words that fills a packet to what its 14-bit count and the writer's buffer
+// hold: 5459 rows, 16377 words); rows of 0 bytes
+// (every row the first) and rows walking upwards (a negative row length), which the
+// engine's host data cannot take and the software twin draws. On a board
 // with a command processor (host-data packets through its queue) and on one without
 // (the card table's Fire MV 2200, which the command-processor table lacks: register
 // stores).
@@ -197,18 +201,22 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
     struct Case {
         LONG x, y, w, h;
         UBYTE offset, mode;
-        UWORD row;     // bytes per template row
-        bool large;    // on surfaces of 4096-byte rows, 310 of them
+        WORD row;      // bytes per template row
+        UWORD pitch = kPitch, rows = kRows; // the surfaces'
     };
     const Case kCases[] = {
-        {10, 4, 37, 20, 3, pixelengine::DrawModeTwoColour, 6, false},
-        {10, 4, 40, 30, 0, 0, 6, false},
-        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, 6, false},
-        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse, 6, false},
-        {2, 3, 20, 10, 9, pixelengine::DrawModeTwoColour, 6, false}, // starts left of the surface's first byte
-        {0, 2, 1024, 300, 0, pixelengine::DrawModeTwoColour, 128, true},
-        {3, 5, 1000, 300, 7, pixelengine::DrawModeInverse, 130, true},
-        {3, 5, 400, 70, 13, 0, 1022, false},
+        {10, 4, 37, 20, 3, pixelengine::DrawModeTwoColour, 6},
+        {10, 4, 40, 30, 0, 0, 6},
+        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, 6},
+        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse, 6},
+        {2, 3, 20, 10, 9, pixelengine::DrawModeTwoColour, 6}, // starts left of the surface's first byte
+        {0, 2, 1024, 300, 0, pixelengine::DrawModeTwoColour, 128, 4096, 310},
+        {3, 5, 1000, 300, 7, pixelengine::DrawModeInverse, 130, 4096, 310},
+        {3, 5, 400, 70, 13, 0, 1022},
+        {3, 5, 60, 5600, 9, pixelengine::DrawModeTwoColour, 12, 256, 5610},
+        {10, 4, 64, 50, 0, pixelengine::DrawModeTwoColour, 0},
+        {7, 6, 60, 40, 2, 0, -8},
+        {7, 6, 60, 40, 2, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, -8},
     };
     for (BoardContext *board : boards) {
         ASSERT_NE(board, nullptr);
@@ -221,12 +229,13 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
                 SCOPED_TRACE(std::to_string(board->PciDeviceId) + " " + std::to_string(f.format) + " at " +
                              std::to_string(c.x) + " size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
                              " mode " + std::to_string(c.mode));
-                if (c.large) Surfaces(f.format, 0, 4096, 310);
-                else Surfaces(f.format, 0);
-                std::vector<UBYTE> bits(size_t(c.row) * c.h);
+                Surfaces(f.format, 0, c.pitch, c.rows);
+                // Row 0 is at the start, or at the end for rows walking upwards.
+                const size_t rowBytes = c.row ? size_t(c.row < 0 ? -c.row : c.row) : 16;
+                std::vector<UBYTE> bits(rowBytes * size_t(c.row ? c.h : 1));
                 for (size_t i = 0; i < bits.size(); i++) bits[i] = UBYTE(i * 37 + (i >> 3) + (i >> 11));
                 Template t = {};
-                t.Memory = reinterpret_cast<ULONG>(bits.data());
+                t.Memory = reinterpret_cast<ULONG>(bits.data() + (c.row < 0 ? bits.size() - rowBytes : 0));
                 t.BytesPerRow = WORD(c.row);
                 t.Offset = c.offset;
                 t.DrawMode = c.mode;
@@ -240,7 +249,7 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
                 size_t packets = 0;
                 for (const tavro::hw::QueuePacket &p : chip.Queue().Packets())
                     packets += p.type == 3 && p.opcode == RADEON_OP_HOSTDATA_BLT;
-                EXPECT_EQ(packets > 0, queued) << "host-data packets exactly where the queue takes them";
+                EXPECT_EQ(packets > 0, queued && c.row > 0) << "host-data packets exactly where the queue takes them";
                 // The clip is open again for the next call.
                 EXPECT_EQ(chip.Register(RADEON_SC_TOP_LEFT), 0u);
                 EXPECT_EQ(chip.Register(RADEON_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
@@ -300,7 +309,7 @@ LineInfo PieceOf(const LineCase &c, ULONG fg, ULONG bg) {
     pixelengine::LineRecord &l = info.line;
     l.X = WORD(x), l.Y = WORD(y);
     l.Count = WORD(c.steps < 0 ? b - c.from : c.steps);
-    l.XDirection = WORD(dx), l.YDirection = WORD(dy);
+    l.DeltaX = WORD(dx), l.DeltaY = WORD(dy);
     l.MinorDelta = WORD(a), l.MajorDelta = WORD(b), l.Error = WORD(e);
     l.LinePattern = c.pattern;
     l.PatternPosition = UWORD((c.position - c.from) & 15);

@@ -17,11 +17,12 @@ using AlphaKernel = void (*)(ULONG count, ULONG *row, ULONG alpha);
 using RowReader = void (*)(ULONG count, ULONG *row, const UBYTE *pixels, const UBYTE *alphaMap, ULONG alpha,
                            LONG alphaStep);
 using RowWriter = void (*)(ULONG count, const ULONG *row, UBYTE *pixels);
-// Destination row rowIndex of a scaled operation whose first pixel is source (x0, y0);
-// ax and ay are not read (the alpha map is addressed at the source position).
+// Destination row rowIndex of a scaled operation whose first pixel is source (x0, y0) and
+// whose source rectangle is columns wide (no pixel right of it is read); ax and ay are not
+// read (the alpha map is addressed at the source position) but by the solid readers.
 using ScaledRowReader = void (*)(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG x0,
-                                 LONG y0, const SurfaceInfo *alphaSource, LONG ax, LONG ay, LONG scaleX, LONG scaleY,
-                                 ULONG filter, ULONG alpha, LONG alphaStep);
+                                 LONG y0, LONG columns, const SurfaceInfo *alphaSource, LONG ax, LONG ay, LONG scaleX,
+                                 LONG scaleY, ULONG filter, ULONG alpha, LONG alphaStep);
 
 // Bytes of a working row of count pixels: whole 16-byte groups.
 constexpr ULONG WorkingRowBytes(ULONG count) { return ULONG((UQUAD(count) * 4 + 15) & ~UQUAD(15)); }

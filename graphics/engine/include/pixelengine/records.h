@@ -34,8 +34,8 @@ struct PatternRecord {
 struct LineRecord {
     WORD X, Y;            // +0 the first pixel
     WORD Count;           // +4 steps: count + 1 pixels (1 when negative)
-    WORD XDirection;      // +6 negative: towards smaller x
-    WORD YDirection;      // +8 negative: towards smaller y
+    WORD DeltaX;          // +6 the whole line's x extent, end minus start: its sign is the direction
+    WORD DeltaY;          // +8 the same in y
     WORD MinorDelta;      // +10
     WORD MajorDelta;      // +12
     WORD Error;           // +14 the starting error term

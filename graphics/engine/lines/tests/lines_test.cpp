@@ -17,7 +17,7 @@ constexpr LONG kRows = 40;
 LineRecord Line(WORD x, WORD y, WORD count, WORD a, WORD b, WORD e, bool xMajor, UWORD pattern = 0xFFFF,
                 UBYTE mode = DrawModeFirstDot, ULONG fg = 1, ULONG bg = 0) {
     LineRecord l{};
-    l.X = x, l.Y = y, l.Count = count, l.XDirection = 1, l.YDirection = 1, l.MinorDelta = a, l.MajorDelta = b;
+    l.X = x, l.Y = y, l.Count = count, l.DeltaX = 1, l.DeltaY = 1, l.MinorDelta = a, l.MajorDelta = b;
     l.Error = e, l.LinePattern = pattern, l.PatternPosition = 15, l.Foreground = fg, l.Background = bg;
     l.XMajor = xMajor, l.DrawMode = mode;
     return l;
@@ -49,9 +49,9 @@ TEST_F(Lines, SteppingCases) {
         Points want;
     };
     LineRecord left = Line(12, 4, 9, 0, 9, -9, true);
-    left.XDirection = -1;
+    left.DeltaX = -1;
     LineRecord up = Line(5, 20, 3, 1, 3, -1, false);
-    up.YDirection = -1;
+    up.DeltaY = -1;
     Points horizontal;
     for (int x = 3; x <= 12; x++) horizontal.insert({x, 4});
     const Case cases[] = {
@@ -185,7 +185,7 @@ TEST_F(Lines, SolidRunsWriteExactlyTheLinesPixels) {
                         std::fill(buf_.begin(), buf_.end(), 0);
                         LineRecord l = Line(x, 2, count, a, count < 0 ? 0 : count, WORD(2 * a - count), true, 0xFFFF,
                                             DrawModeFirstDot, 0x00123456);
-                        l.XDirection = direction;
+                        l.DeltaX = direction;
                         DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
                         std::vector<UBYTE> want(buf_.size(), 0);
                         LONG px = x, py = 2, e = l.Error;
@@ -231,7 +231,7 @@ TEST_F(Lines, SlopedSolidLinesFollowTheSteppingRule) {
                             LineRecord l = Line(x, 2, count, slope.a, slope.b, slope.e, true, twoColour ? 0 : 0xFFFF,
                                                 UBYTE(DrawModeFirstDot | (twoColour ? DrawModeTwoColour : 0)),
                                                 twoColour ? 0 : 0x00123456, twoColour ? 0x00123456 : 0);
-                            l.XDirection = direction;
+                            l.DeltaX = direction;
                             DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
                             std::vector<UBYTE> want(buf_.size(), 0);
                             LONG px = x, py = 2;
@@ -278,7 +278,7 @@ TEST_F(Lines, LongSlopedRunsAtEveryRunLength) {
                             const WORD x = WORD(direction > 0 ? 2 + shift : count + 2 + shift);
                             const WORD e = WORD(midError ? a - 100 : 2 * a - 100);
                             LineRecord l = Line(x, 1, count, a, 100, e, true, 0xFFFF, DrawModeFirstDot, t.value);
-                            l.XDirection = direction;
+                            l.DeltaX = direction;
                             DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
                             std::vector<UBYTE> want(surface.size(), 0);
                             LONG px = x, py = 1;
@@ -321,7 +321,7 @@ TEST_F(Lines, PatternedHorizontalLinesAtEveryAlignment) {
                             const WORD b16 = count < 0 ? 0 : count;
                             LineRecord l = Line(WORD(x + (direction < 0 ? 40 : 0)), 3, count, 0, b16, WORD(-b16 - 1),
                                                 true, 0xC3A5, mode, 0x00123456, 0x00A1B2C3);
-                            l.PatternPosition = position, l.XDirection = direction;
+                            l.PatternPosition = position, l.DeltaX = direction;
                             DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
                             // Pixel j takes bit `position - j` of the pattern, modulo 16.
                             LONG px = l.X;

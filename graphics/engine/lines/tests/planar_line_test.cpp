@@ -27,7 +27,7 @@ protected:
     }
     static LineRecord Row(WORD x, WORD y, WORD count) {
         LineRecord l{};
-        l.X = x, l.Y = y, l.Count = count, l.XDirection = 1, l.YDirection = 1, l.MinorDelta = 0;
+        l.X = x, l.Y = y, l.Count = count, l.DeltaX = 1, l.DeltaY = 1, l.MinorDelta = 0;
         l.MajorDelta = count, l.Error = WORD(-count), l.PatternPosition = 15, l.XMajor = 1;
         return l;
     }
