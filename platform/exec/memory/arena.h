@@ -6,6 +6,8 @@
 #include <exec/types.h>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace tavro {
@@ -56,6 +58,56 @@ private:
     bool grows_;
     int protection_;
     std::vector<RangeAllocator> chunks_;
+};
+
+// Best-fit allocator over the byte range [base, base + size): the smallest free range that
+// holds a request is used, so that a long run of mixed sizes keeps large ranges whole.
+// Each call costs a few tree steps however many ranges are free.
+class BestFitRanges {
+public:
+    void Reset(uintptr_t base, ULONG size);
+    // An aligned range of len bytes (align a power of two); 0 when none fits.
+    uintptr_t Take(ULONG len, ULONG align);
+    void Give(uintptr_t start, ULONG len);
+    bool Contains(uintptr_t p) const { return p >= base_ && p - base_ < size_; }
+    ULONG FreeBytes() const { return freeBytes_; }
+    ULONG Largest() const { return bySize_.empty() ? 0 : bySize_.rbegin()->first; }
+    ULONG Size() const { return size_; }
+
+private:
+    void Add(uintptr_t start, ULONG len);
+    void Remove(std::map<uintptr_t, ULONG>::iterator it);
+    uintptr_t base_ = 0;
+    ULONG size_ = 0;
+    ULONG freeBytes_ = 0;
+    std::map<uintptr_t, ULONG> byStart_;           // start -> length
+    std::set<std::pair<ULONG, uintptr_t>> bySize_; // (length, start)
+};
+
+// Address space below the limit reserved once, early, for ordinary memory: the host would
+// place later mappings wherever it likes (above 0x80000000 too, and never the same place
+// twice), so memory that is freed and taken again must come from a range of our own.
+// The range is mapped without reserving host memory; pages are taken as they are touched
+// and given back with DropPages.
+class ReservedRegion {
+public:
+    // Reserves up to most bytes in the largest gap of the address space below the limit,
+    // keeping room around it for the host's own mappings; false when no gap is big enough.
+    bool Reserve(ULONG most);
+    bool Reserved() const { return size_ != 0; }
+    uintptr_t Take(ULONG len, ULONG align) { return ranges_.Take(len, align); }
+    void Give(uintptr_t start, ULONG len) { ranges_.Give(start, len); }
+    bool Contains(uintptr_t p) const { return ranges_.Contains(p); }
+    ULONG Total() const { return size_; }
+    ULONG FreeBytes() const { return ranges_.FreeBytes(); }
+    ULONG Largest() const { return ranges_.Largest(); }
+    // Replaces the whole pages inside [start, start + len) with fresh zero pages, so the
+    // host takes back the memory behind them.
+    static void DropPages(uintptr_t start, ULONG len);
+
+private:
+    ULONG size_ = 0;
+    BestFitRanges ranges_;
 };
 
 // Every address the kernel hands out lies below this line.
