@@ -12,56 +12,6 @@ namespace {
 uintptr_t AlignUp(uintptr_t v, ULONG align) { return (v + align - 1) & ~uintptr_t(align - 1); }
 } // namespace
 
-void RangeAllocator::Reset(uintptr_t base, ULONG size) {
-    base_ = base;
-    size_ = size;
-    freeBytes_ = size;
-    free_.clear();
-    if (size) free_[base] = size;
-}
-
-uintptr_t RangeAllocator::Take(ULONG len, ULONG align) {
-    if (!len || len > freeBytes_) return 0;
-    for (auto it = free_.begin(); it != free_.end(); ++it) {
-        uintptr_t start = it->first;
-        ULONG avail = it->second;
-        uintptr_t at = AlignUp(start, align);
-        ULONG lead = ULONG(at - start);
-        if (lead >= avail || avail - lead < len) continue;
-        ULONG tail = avail - lead - len;
-        free_.erase(it);
-        if (lead) free_[start] = lead;
-        if (tail) free_[at + len] = tail;
-        freeBytes_ -= len;
-        return at;
-    }
-    return 0;
-}
-
-void RangeAllocator::Give(uintptr_t start, ULONG len) {
-    if (!len) return;
-    freeBytes_ += len;
-    auto next = free_.lower_bound(start);
-    if (next != free_.end() && start + len == next->first) {
-        len += next->second;
-        next = free_.erase(next);
-    }
-    if (next != free_.begin()) {
-        auto prev = std::prev(next);
-        if (prev->first + prev->second == start) {
-            prev->second += len;
-            return;
-        }
-    }
-    free_[start] = len;
-}
-
-ULONG RangeAllocator::Largest() const {
-    ULONG best = 0;
-    for (const auto &r : free_) best = r.second > best ? r.second : best;
-    return best;
-}
-
 bool MappedArena::AddChunk(ULONG atLeast) {
     ULONG size = atLeast > chunkSize_ ? ULONG(AlignUp(atLeast, 65536)) : chunkSize_;
     void *p = mmap(nullptr, size, protection_, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -123,7 +73,7 @@ ULONG MappedArena::Largest() const {
     return best;
 }
 
-void BestFitRanges::Reset(uintptr_t base, ULONG size) {
+void RangeAllocator::Reset(uintptr_t base, ULONG size) {
     base_ = base;
     size_ = size;
     freeBytes_ = 0;
@@ -132,19 +82,19 @@ void BestFitRanges::Reset(uintptr_t base, ULONG size) {
     if (size) Add(base, size);
 }
 
-void BestFitRanges::Add(uintptr_t start, ULONG len) {
+void RangeAllocator::Add(uintptr_t start, ULONG len) {
     byStart_[start] = len;
     bySize_.insert({len, start});
     freeBytes_ += len;
 }
 
-void BestFitRanges::Remove(std::map<uintptr_t, ULONG>::iterator it) {
+void RangeAllocator::Remove(std::map<uintptr_t, ULONG>::iterator it) {
     bySize_.erase({it->second, it->first});
     freeBytes_ -= it->second;
     byStart_.erase(it);
 }
 
-uintptr_t BestFitRanges::Take(ULONG len, ULONG align) {
+uintptr_t RangeAllocator::Take(ULONG len, ULONG align) {
     if (!len || len > freeBytes_) return 0;
     for (auto it = bySize_.lower_bound({len, 0}); it != bySize_.end(); ++it) {
         const auto [avail, start] = *it;
@@ -160,7 +110,7 @@ uintptr_t BestFitRanges::Take(ULONG len, ULONG align) {
     return 0;
 }
 
-void BestFitRanges::Give(uintptr_t start, ULONG len) {
+void RangeAllocator::Give(uintptr_t start, ULONG len) {
     if (!len) return;
     auto next = byStart_.lower_bound(start);
     if (next != byStart_.end() && start + len == next->first) {

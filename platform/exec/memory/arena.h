@@ -12,7 +12,9 @@
 
 namespace tavro {
 
-// First-fit allocator over the byte range [base, base + size), merging neighbours on free.
+// Best-fit allocator over the byte range [base, base + size), merging neighbours on free:
+// the smallest free range that holds a request is used, so that a long run of mixed sizes
+// keeps large ranges whole. Each call costs a few tree steps however many ranges are free.
 class RangeAllocator {
 public:
     void Reset(uintptr_t base, ULONG size);
@@ -21,15 +23,18 @@ public:
     void Give(uintptr_t start, ULONG len);
     bool Contains(uintptr_t p) const { return p >= base_ && p - base_ < size_; }
     ULONG FreeBytes() const { return freeBytes_; }
-    ULONG Largest() const;
+    ULONG Largest() const { return bySize_.empty() ? 0 : bySize_.rbegin()->first; }
     ULONG Size() const { return size_; }
     uintptr_t Base() const { return base_; }
 
 private:
+    void Add(uintptr_t start, ULONG len);
+    void Remove(std::map<uintptr_t, ULONG>::iterator it);
     uintptr_t base_ = 0;
     ULONG size_ = 0;
     ULONG freeBytes_ = 0;
-    std::map<uintptr_t, ULONG> free_; // start -> length
+    std::map<uintptr_t, ULONG> byStart_;           // start -> length
+    std::set<std::pair<ULONG, uintptr_t>> bySize_; // (length, start)
 };
 
 // A region mapped from the host with its own allocator. Regions that grow add chunks.
@@ -60,30 +65,6 @@ private:
     std::vector<RangeAllocator> chunks_;
 };
 
-// Best-fit allocator over the byte range [base, base + size): the smallest free range that
-// holds a request is used, so that a long run of mixed sizes keeps large ranges whole.
-// Each call costs a few tree steps however many ranges are free.
-class BestFitRanges {
-public:
-    void Reset(uintptr_t base, ULONG size);
-    // An aligned range of len bytes (align a power of two); 0 when none fits.
-    uintptr_t Take(ULONG len, ULONG align);
-    void Give(uintptr_t start, ULONG len);
-    bool Contains(uintptr_t p) const { return p >= base_ && p - base_ < size_; }
-    ULONG FreeBytes() const { return freeBytes_; }
-    ULONG Largest() const { return bySize_.empty() ? 0 : bySize_.rbegin()->first; }
-    ULONG Size() const { return size_; }
-
-private:
-    void Add(uintptr_t start, ULONG len);
-    void Remove(std::map<uintptr_t, ULONG>::iterator it);
-    uintptr_t base_ = 0;
-    ULONG size_ = 0;
-    ULONG freeBytes_ = 0;
-    std::map<uintptr_t, ULONG> byStart_;           // start -> length
-    std::set<std::pair<ULONG, uintptr_t>> bySize_; // (length, start)
-};
-
 // Address space below the limit reserved once, early, for ordinary memory: the host would
 // place later mappings wherever it likes (above 0x80000000 too, and never the same place
 // twice), so memory that is freed and taken again must come from a range of our own.
@@ -107,7 +88,7 @@ public:
 
 private:
     ULONG size_ = 0;
-    BestFitRanges ranges_;
+    RangeAllocator ranges_;
 };
 
 // Every address the kernel hands out lies below this line.

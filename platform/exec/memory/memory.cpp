@@ -29,8 +29,11 @@ constexpr ULONG kChipArenaSize = 16u << 20;
 constexpr ULONG kCodeChunkSize = 4u << 20;
 constexpr size_t kQuarantineBlocks = 1024;
 constexpr size_t kQuarantineBytes = 8u << 20;
-// Ordinary memory comes from a region reserved at the first allocation, at most this big.
-constexpr ULONG kOrdinaryMost = 1024u << 20;
+// Ordinary memory comes from a region reserved at the first allocation, this big at the
+// most: it leaves the rest of the low addresses to the host's own mappings and to those a
+// program or test asks for at an address of its choice (0x20000000, 0x30000000 and
+// 0x60000000 stay free in the usual layouts).
+constexpr ULONG kOrdinaryMost = 448u << 20;
 // Without that region it comes from the host's heap; AvailMem reports this much then.
 constexpr ULONG kHostMemoryTotal = 512u << 20;
 // A freed block this large has its ends poisoned and the pages between given back to the
