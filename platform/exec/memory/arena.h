@@ -65,9 +65,9 @@ private:
     std::vector<RangeAllocator> chunks_;
 };
 
-// Address space below the limit reserved once, early, for ordinary memory: the host would
-// place later mappings wherever it likes (above 0x80000000 too, and never the same place
-// twice), so memory that is freed and taken again must come from a range of our own.
+// Address space below the limit reserved once, early, for ordinary memory: the host
+// places later mappings wherever it likes (under the emulator, often above 0x80000000),
+// so memory that is freed and taken again must come from a range of our own.
 // The range is mapped without reserving host memory; pages are taken as they are touched
 // and given back with DropPages.
 class ReservedRegion {
@@ -78,7 +78,6 @@ public:
     bool Reserved() const { return size_ != 0; }
     uintptr_t Take(ULONG len, ULONG align) { return ranges_.Take(len, align); }
     void Give(uintptr_t start, ULONG len) { ranges_.Give(start, len); }
-    bool Contains(uintptr_t p) const { return ranges_.Contains(p); }
     ULONG Total() const { return size_; }
     ULONG FreeBytes() const { return ranges_.FreeBytes(); }
     ULONG Largest() const { return ranges_.Largest(); }

@@ -96,12 +96,13 @@ std::atomic<unsigned long> gErrors{0};
 // The pattern lies by address, so every aligned word of it is the same.
 void FillPattern(void *p, size_t len, const UBYTE (&pattern)[4]) {
     UBYTE *b = static_cast<UBYTE *>(p);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(b);
     size_t i = 0;
-    for (; i < len && ((reinterpret_cast<uintptr_t>(b) + i) & 3); i++) b[i] = pattern[(reinterpret_cast<uintptr_t>(b) + i) & 3];
+    for (; i < len && ((at + i) & 3); i++) b[i] = pattern[(at + i) & 3];
     uint32_t word;
     memcpy(&word, pattern, 4);
     for (; i + 4 <= len; i += 4) memcpy(b + i, &word, 4);
-    for (; i < len; i++) b[i] = pattern[(reinterpret_cast<uintptr_t>(b) + i) & 3];
+    for (; i < len; i++) b[i] = pattern[(at + i) & 3];
 }
 
 uintptr_t TakeRaw(State &s, Source src, ULONG len, ULONG align) {
