@@ -392,9 +392,16 @@ BYTE SetTaskPri(ExecIFace *, Task *t, LONG pri) {
     return old;
 }
 
-void Forbid(ExecIFace *) { gSysBase->TDNestCnt++; }
+// The nesting byte holds 127 Forbids; deeper ones are counted by the task's own thread.
+thread_local ULONG tForbidsBeyondByte = 0;
+
+void Forbid(ExecIFace *) {
+    if (gSysBase->TDNestCnt == 127) tForbidsBeyondByte++;
+    else gSysBase->TDNestCnt++;
+}
 
 void Permit(ExecIFace *) {
+    if (tForbidsBeyondByte) return void(tForbidsBeyondByte--);
     if (--gSysBase->TDNestCnt < 0 && gInterruptDepth == 0 && tCurrent && gSysBase->ThisTask == tCurrent) {
         std::unique_lock<std::mutex> lk(gSchedLock);
         DrainPending(lk);

@@ -62,6 +62,7 @@ protected:
         tavro::testing::InstallModule(SAMPLE_DEMO_FILE, "C/SampleDemo");
         tavro::testing::InstallModule(SYSTEM_LINES_PROGRAM_FILE, "C/SystemLines");
         tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
+        tavro::testing::InstallModule(SAMPLE_DEVICE_FILE, "Devs/sample.device");
     }
     static void TearDownTestSuite() {
         dosBase_.close();
@@ -368,11 +369,19 @@ TEST_F(Shell, VariablesAssignsAndTheShellsOwnSettings) {
         {"Version LIBS:plain.library", RETURN_FAIL, "LIBS:plain.library: file is not executable\n"},
         {"Version plain.library FILE", RETURN_FAIL, "plain.library: object not found\n"},
         {"Version missing.library", RETURN_FAIL, "missing.library: object not found\n"},
+        // Devices are found as libraries are: the running ones, those that open, and
+        // the file in DEVS: of one that does not.
+        {"Version input.device", 0, "input.device "},
+        {"Version sample.device", 0, "sample.device 3.1\n"},
+        {"Version timer.device", 0, "timer.device "},
+        {"Version plain.device", RETURN_FAIL, "plain.device: file is not executable\n"},
+        {"Version missing.device", RETURN_FAIL, "missing.device: object not found\n"},
     };
     static const char kVersioned[] = "\x7f" "ELF...\0$VER: thing 2.7 (1.1.2026)\0more";
     WriteHost(HostOf("T:versioned"), std::string(kVersioned, sizeof kVersioned - 1));
     WriteHost(HostOf("T:plain"), "some text\n");
     WriteHost(HostOf("LIBS:plain.library"), "some text\n");
+    WriteHost(HostOf("DEVS:plain.device"), "some text\n");
     WriteHost(HostOf("LIBS:bare.library"), std::string("\x7f" "ELF\1\2\1\0", 8));
     for (const Step &s : steps) {
         Result r = Run(s.line);
