@@ -135,11 +135,12 @@ BOOL WithRect(Region *region, const Rectangle *rect, RegionOp op) {
     if (box.Empty()) return TRUE;
     // The bands the rectangle's rows reach, and those touching them above and below.
     Run run;
+    const WORD oy = region->bounds.MinY;
     RegionRectangle *rr = region->RegionRectangle;
-    for (; rr && BoxOf(region, rr).y1 < box.y0 - 1; rr = rr->Next) run.before = rr;
+    for (; rr && At(oy, rr->bounds.MaxY) < box.y0 - 1; rr = rr->Next) run.before = rr;
     run.first = rr;
     std::vector<Box> middle;
-    for (; rr && BoxOf(region, rr).y0 <= box.y1 + 1; rr = rr->Next, run.count++) middle.push_back(BoxOf(region, rr));
+    for (; rr && At(oy, rr->bounds.MinY) <= box.y1 + 1; rr = rr->Next, run.count++) middle.push_back(BoxOf(region, rr));
     run.after = rr;
     if (!run.count) run.first = nullptr;
     const std::vector<Box> boxes = CombineBoxes(middle, {box}, op);
