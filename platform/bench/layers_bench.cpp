@@ -73,11 +73,8 @@ Figures Measure(BitMap *screen, Kind kind, ULONG flags, int stacked) {
 } // namespace
 
 int main() {
-    const std::string root = tavro::MakeBenchTree("layers_changes_bench");
-    if (root.empty()) return 1;
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
+    IExec = tavro::BootInBenchTree("layers_changes_bench");
+    if (!IExec) return 1;
     tavro::LibraryInterface<GfxIFace> graphics("graphics.library", 54);
     tavro::LibraryInterface<LayersIFace> layers("layers.library", 54);
     IGraphics = graphics.get();

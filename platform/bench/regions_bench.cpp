@@ -84,11 +84,8 @@ double LinkNodes(size_t n) {
 } // namespace
 
 int main() {
-    const std::string root = tavro::MakeBenchTree("graphics_regions_bench");
-    if (root.empty()) return 1;
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
+    IExec = tavro::BootInBenchTree("graphics_regions_bench");
+    if (!IExec) return 1;
     tavro::LibraryInterface<GfxIFace> graphics("graphics.library", 54);
     IGraphics = graphics.get();
     if (!IGraphics) {
