@@ -627,6 +627,48 @@ TEST_F(Wizard, EntriesThatWouldTakeOneNameAreRefusedBeforeAnyIsCopied) {
     }
 }
 
+// A script page built again keeps the first build's elements addressable until the page
+// is entered; then only the last outermost group closed is shown, and the elements of the
+// builds and groups it replaced name nothing.
+TEST_F(Wizard, APageBuiltAgainKeepsItsElementsUntilTheNextEntry) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "def log(*words):\n"
+                                     "    print(*words, flush=True)\n"
+                                     "p = i.NewPage(i.GUI)\n"
+                                     "i.StartGUI(p)\n"
+                                     "i.BeginGroup(1, 'first', 4, 1)\n"
+                                     "c = i.AddCheckBox('First box', 1, True)\n"
+                                     "i.EndGroup()\n"
+                                     "log('before', i.GetUIAttr(p, c, i.GUI_CHECKED))\n"
+                                     "i.StartGUI(p)\n"
+                                     "log('built again', i.GetUIAttr(p, c, i.GUI_CHECKED))\n"
+                                     "i.BeginGroup(1, 'second', 4, 1)\n"
+                                     "d = i.AddCheckBox('Second box', 1, False)\n"
+                                     "i.EndGroup()\n"
+                                     "def clicked(page, id, code):\n"
+                                     "    log('clicked', i.GetUIAttr(p, c, i.GUI_CHECKED), i.GetUIAttr(p, d, i.GUI_CHECKED),\n"
+                                     "        i.GetUIAttr(p, e, i.GUI_CHECKED))\n"
+                                     "i.BeginGroup(1, 'third', 4, 1)\n"
+                                     "e = i.AddCheckBox('Third box', 1, True, clicked)\n"
+                                     "i.EndGroup()\n"
+                                     "log('closed', i.GetUIAttr(p, c, i.GUI_CHECKED), i.GetUIAttr(p, d, i.GUI_CHECKED),\n"
+                                     "    i.GetUIAttr(p, e, i.GUI_CHECKED))\n"
+                                     "i.NewPage(i.FINISH)\n"
+                                     "i.RunInstaller()\n");
+    Start("PACKAGE=install.py");
+    EXPECT_TRUE(Shows("Third box"));
+    EXPECT_FALSE(Shows("Second box")) << "the group closed before the last one is not shown";
+    EXPECT_FALSE(Shows("First box"));
+    Click(102);
+    Quit();
+    EXPECT_EQ(Lines(Read("T:wizard.out")),
+              (std::vector<std::string>{"before 1", "built again 1", "closed 1 0 1", "clicked None None 0"}))
+        << Read("T:wizard.err");
+    EXPECT_EQ(Read("T:wizard.err"), "");
+}
+
 // Existing files are left alone unless the user says otherwise: the first one asks, and
 // the answer holds for the files after it, also of later packages.
 TEST_F(Wizard, AnExistingFileAsksOnceForAllThatFollow) {
