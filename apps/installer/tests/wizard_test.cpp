@@ -785,6 +785,8 @@ TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
         {"sys.exit()", "SystemExit"},
         {"sys.exit(3)", "SystemExit: 3"},
         {"sys.exit('giving up')", "SystemExit: giving up"},
+        {"__import__('os')._exit(3)", "SystemExit: 3"},
+        {"__import__('os').abort()", "SystemExit: The script ended with abort()"},
         // A hook that exits while the error is printed: the interpreter's display shows it.
         {"sys.excepthook = lambda *exc: sys.exit(5)\n    1 / 0", "ZeroDivisionError: division by zero"},
     };
