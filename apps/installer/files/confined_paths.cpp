@@ -165,8 +165,11 @@ int __wrap_open64(const char *path, int flags, ...) {
     va_start(args, flags);
     const unsigned mode = ModeArgument(flags, args);
     va_end(args);
-    if (!Checking()) return __real_open64(path, flags, mode);
-    return OpenAt(AT_FDCWD, path, flags, mode);
+    if (Checking()) return OpenAt(AT_FDCWD, path, flags, mode);
+    // Before the checks start too: the interpreter closes these later, as its own.
+    const int fd = __real_open64(path, flags, mode);
+    Own(fd);
+    return fd;
 }
 
 int __wrap_openat64(int dirfd, const char *path, int flags, ...) {
@@ -174,12 +177,18 @@ int __wrap_openat64(int dirfd, const char *path, int flags, ...) {
     va_start(args, flags);
     const unsigned mode = ModeArgument(flags, args);
     va_end(args);
-    if (!Checking()) return __real_openat64(dirfd, path, flags, mode);
-    return OpenAt(dirfd, path, flags, mode);
+    if (Checking()) return OpenAt(dirfd, path, flags, mode);
+    const int fd = __real_openat64(dirfd, path, flags, mode);
+    Own(fd);
+    return fd;
 }
 
 FILE *__wrap_fopen64(const char *path, const char *mode) {
-    if (!Checking()) return __real_fopen64(path, mode);
+    if (!Checking()) {
+        FILE *file = __real_fopen64(path, mode);
+        if (file) Own(fileno(file));
+        return file;
+    }
     if (!mode || !strchr("rwa", mode[0])) return Fail(EINVAL), nullptr;
     int flags = strchr(mode, '+') ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
     if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;

@@ -210,19 +210,21 @@ bool GuardProcess() {
     bool ok = true;
     for (size_t k = 0; ok && k < std::size(kKept); k++) ok = (gKept[k] = PyImport_ImportModule(kKept[k])) != nullptr;
     PyObject *os = ok ? PyImport_ImportModule("os") : nullptr;
-    PyObject *signal = os ? PyImport_ImportModule("signal") : nullptr;
-    ok = signal != nullptr;
+    ok = os != nullptr;
+    // The signal module takes _signal's functions when it is imported; one imported
+    // already is given the replacements too.
+    PyObject *modules = PyImport_GetModuleDict();
+    PyObject *signal = modules ? PyDict_GetItemString(modules, "signal") : nullptr;
     for (const auto &r : kReplaced) {
         if (!ok) break;
         PyObject *module = strcmp(r.module, "os") == 0 ? os : strcmp(r.module, "signal") == 0 ? signal : nullptr;
         for (size_t k = 0; !module && k < std::size(kKept); k++)
             if (strcmp(r.module, kKept[k]) == 0) module = gKept[k];
-        ok = module && Replace(module, r.name, r.replacement);
+        if (module) ok = Replace(module, r.name, r.replacement);
     }
     gImp = gKept[std::size(kKept) - 1];
     ok = ok && GuardImport(gImp, "create_builtin", &kCreateBuiltin, gCreateBuiltin) &&
          GuardImport(gImp, "exec_builtin", &kExecBuiltin, gExecBuiltin);
-    Py_XDECREF(signal);
     Py_XDECREF(os);
     return ok;
 }
