@@ -179,6 +179,27 @@ protected:
         if (!Disabled(kCancel)) Click(kCancel);
         AwaitEnd();
     }
+    // Installs one package of these entries (Python list items) into the destination, through
+    // the destination, install and finish pages; what the requesters showed.
+    std::vector<tavro::RequesterRecord> InstallPackage(const std::string &destination, const std::string &files) {
+        MakeDir("SYS:work");
+        MakeDir("SYS:work/pkg");
+        MakeDir(destination);
+        Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                         "page = i.NewPage(i.DESTINATION)\n"
+                                         "i.SetString(page, 'destination', '" + destination + "')\n"
+                                         "i.NewPage(i.INSTALL)\n"
+                                         "i.AddPackage(i.FILEPACKAGE, name='Files', files=[" + files + "])\n"
+                                         "i.NewPage(i.FINISH)\n"
+                                         "i.RunInstaller()\n");
+        tavro::TakeRequesterLog();
+        Start("PACKAGE=install.py");
+        Step(kNext);
+        AwaitPage([&] { return TextOf(kCancel) == "_Finish"; });
+        if (WindowNow()) Quit();
+        else AwaitEnd();
+        return tavro::TakeRequesterLog();
+    }
 
     static constexpr UWORD kPrevious = 0, kNext = 1, kCancel = 2;
     Gadget *GadgetOf(UWORD id) const {
@@ -536,21 +557,7 @@ TEST_F(Wizard, ADeepDrawerIsCopiedWholeAndOneInstalledIntoItselfIsRefused) {
         std::ofstream(level + "/file") << "level " << n << "\n";
     }
     auto install = [&](const std::string &destination, const std::string &entry) {
-        MakeDir(destination);
-        Write("SYS:work/pkg/install.py", "import installer as i\n"
-                                         "page = i.NewPage(i.DESTINATION)\n"
-                                         "i.SetString(page, 'destination', '" + destination + "')\n"
-                                         "i.NewPage(i.INSTALL)\n"
-                                         "i.AddPackage(i.FILEPACKAGE, name='Deep', files=['" + entry + "'])\n"
-                                         "i.NewPage(i.FINISH)\n"
-                                         "i.RunInstaller()\n");
-        tavro::TakeRequesterLog();
-        Start("PACKAGE=install.py");
-        Step(kNext);
-        AwaitPage([&] { return TextOf(kCancel) == "_Finish"; });
-        if (WindowNow()) Quit();
-        else AwaitEnd();
-        return tavro::TakeRequesterLog();
+        return InstallPackage(destination, "'" + entry + "'");
     };
     EXPECT_TRUE(install("SYS:work/deep-target", "SYS:work/pkg/Deep").empty()) << Read("T:wizard.err");
     ASSERT_EQ(tavro::RunShellLine("Copy SYS:work/pkg/Deep SYS:work/shell-copy ALL QUIET"), 0);
@@ -594,7 +601,7 @@ TEST_F(Wizard, ADeepDrawerIsCopiedWholeAndOneInstalledIntoItselfIsRefused) {
 TEST_F(Wizard, EntriesThatWouldTakeOneNameAreRefusedBeforeAnyIsCopied) {
     MakeDir("SYS:work");
     MakeDir("SYS:work/pkg");
-    for (const char *drawer : {"SYS:work/pa", "SYS:work/pb", "SYS:work/clash"}) MakeDir(drawer);
+    for (const char *drawer : {"SYS:work/pa", "SYS:work/pb"}) MakeDir(drawer);
     Write("SYS:work/pa/first.txt", "first");
     Write("SYS:work/pa/x.txt", "from pa");
     Write("SYS:work/pb/x.txt", "from pb");
@@ -603,22 +610,8 @@ TEST_F(Wizard, EntriesThatWouldTakeOneNameAreRefusedBeforeAnyIsCopied) {
     } cases[] = {{"SYS:work/pb/x.txt"}, {"SYS:work/pb/X.TXT"}};
     for (const auto &c : cases) {
         for (const char *old : {"SYS:work/clash/first.txt", "SYS:work/clash/x.txt"}) IDOS->DeleteFile(old);
-        Write("SYS:work/pkg/install.py", std::string("import installer as i\n"
-                                                     "page = i.NewPage(i.DESTINATION)\n"
-                                                     "i.SetString(page, 'destination', 'SYS:work/clash')\n"
-                                                     "i.NewPage(i.INSTALL)\n"
-                                                     "i.AddPackage(i.FILEPACKAGE, name='Both', files=["
-                                                     "'SYS:work/pa/first.txt', 'SYS:work/pa/x.txt', '") +
-                                             c.second + "'])\n"
-                                             "i.NewPage(i.FINISH)\n"
-                                             "i.RunInstaller()\n");
-        tavro::TakeRequesterLog();
-        Start("PACKAGE=install.py");
-        Step(kNext);
-        AwaitPage([&] { return TextOf(kCancel) == "_Finish"; });
-        if (WindowNow()) Quit();
-        else AwaitEnd();
-        auto asked = tavro::TakeRequesterLog();
+        auto asked = InstallPackage("SYS:work/clash",
+                                    std::string("'SYS:work/pa/first.txt', 'SYS:work/pa/x.txt', '") + c.second + "'");
         ASSERT_EQ(asked.size(), 1u) << c.second;
         EXPECT_EQ(asked[0].text, std::string("\"SYS:work/pa/x.txt\" and \"") + c.second +
                                      "\" would both be installed as \"x.txt\": nothing of the package is installed");
