@@ -11,12 +11,12 @@
 // opens, lists, makes, removes, renames, links or changes, and beneath it every call of
 // the C library on a host path is made where the path resolves inside the tree, part by
 // part with no link followed by the host (confined_paths.cpp), so no race and no length
-// leads out. Changing the host's current folder or root, making device nodes and FIFOs,
-// opening a folder as a descriptor, starting or signalling host processes, signals,
-// timers and handlers, the process's ids and native code are refused
-// (confined_process.cpp), and so is every host descriptor the interpreter did not open
-// itself (the platform's disk images, other programs' files, the host's streams;
-// confined_descriptors.cpp).
+// leads out. Refused: changing the host's current folder or root and making device nodes
+// and FIFOs (there), opening a folder as a descriptor and starting or signalling host
+// processes (by the hook), signals, timers, handlers, the process's ids, native code and
+// ending the process (confined_process.cpp; os._exit and os.abort end the script), and
+// every host descriptor the interpreter did not open itself (the platform's disk images,
+// other programs' files, the host's streams; confined_descriptors.cpp).
 
 namespace ConfinedFiles {
 
