@@ -3,6 +3,7 @@
 // delete workers that want to remove what it copies from.
 #include "asyncqn.h"
 #include <dos/dosextens.h>
+#include <dos/exall.h>
 #include <dos/filehandler.h>
 #include <exec/execbase.h>
 #include <strings.h>
@@ -206,6 +207,27 @@ bool WithinOrSame(BPTR dir, BPTR target) {
 
 LONG CopyObject(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir, CONST_STRPTR destName, WorkerState *s);
 
+// Whether the listing had to cut the entry's name: the record keeps MAX_NAME_LEN
+// characters, and a longer host name names nothing under what was kept. (The entry itself
+// is examined, so a dangling link of that length still counts as found.)
+bool NameCutShort(BPTR drawer, const FileInfoBlock &fib) {
+    if (strlen(fib.fib_FileName) < MAX_NAME_LEN) return false;
+    BPTR old = IDOS->CurrentDir(drawer);
+    ExamineData *found = IDOS->ExamineObjectTags(EX_StringNameInput, ULONG(fib.fib_FileName), TAG_DONE);
+    IDOS->CurrentDir(old);
+    if (!found) return true;
+    IDOS->FreeDosObject(DOS_EXAMINEDATA, found);
+    return false;
+}
+
+// Such an entry is reported and left out; the rest of the drawer is copied.
+void ReportCutName(WorkerState *s, const FileInfoBlock &fib) {
+    char shown[MAX_NAME_LEN + 4];
+    snprintf(shown, sizeof shown, "%s...", fib.fib_FileName);
+    AskUser(true, s->gauge, CatalogText(177), CatalogText(30), ULONG(shown),
+            ULONG("its name is longer than the 107 characters a name may have; it is not copied"), ULONG(""), 0UL);
+}
+
 LONG CopyDrawer(BPTR sourceLock, FileInfoBlock *fib, BPTR destDir, CONST_STRPTR destName, WorkerState *s) {
     FileInfoBlock kept = *fib;
     BPTR old = IDOS->CurrentDir(destDir);
@@ -226,6 +248,10 @@ LONG CopyDrawer(BPTR sourceLock, FileInfoBlock *fib, BPTR destDir, CONST_STRPTR 
         for (DirEntryNode *n = list; n; n = n->next) s->total += SizeOf(n->fib);
     for (DirEntryNode *n = list; n && !error; n = n->next) {
         CONST_STRPTR name = n->fib.fib_FileName;
+        if (NameCutShort(sourceLock, n->fib)) {
+            ReportCutName(s, n->fib);
+            continue;
+        }
         if (s->depth == 0) ProgressUpdate(s->gauge, s->done, s->total, CatalogText(239), ULONG(name));
         UWORD isLink = 0;
         BPTR here = IDOS->CurrentDir(sourceLock);

@@ -62,9 +62,11 @@ bool Walk(InfoWindow *iw, BPTR dir, Counters &c, bool top, bool &stopped) {
             }
             if (type < 0) {
                 c.blocks += ULONG(fib->fib_NumBlocks);
-                const UQUAD estimate =
-                    UQUAD(ULONG(fib->fib_NumBlocks)) * blockSize + (blockSize ? ULONG(fib->fib_Size) % blockSize : 0);
-                c.bytes += (estimate >> 32) == 0 ? UQUAD(ULONG(fib->fib_Size)) : estimate;
+                const UQUAD bytes = FileBytes(dir, fib->fib_FileName, *fib);
+                const UQUAD estimate = UQUAD(ULONG(fib->fib_NumBlocks)) * blockSize + (blockSize ? bytes % blockSize : 0);
+                // The whole size where dos has it; the block estimate only for a file whose
+                // record is all there is and cannot hold its size.
+                c.bytes += bytes != 0x7FFFFFFF || (estimate >> 32) == 0 ? bytes : estimate;
                 c.files++;
             } else if (type == ST_LINKDIR) {
                 c.drawers++;

@@ -328,6 +328,26 @@ TEST_F(AsyncQNTest, CopiesFiveThousandFiles) {
     EXPECT_EQ(Shell("ls '" + Host("Work/Dest/Many") + "' | wc -l"), "5000\n");
 }
 
+// A host file whose name is longer than the name record holds (107 characters) is
+// reported and left out; everything beside it is copied, a name of exactly 107 included.
+TEST_F(AsyncQNTest, ANameLongerThanTheRecordIsReportedAndTheRestCopied) {
+    MakeDir("SYS:Work/Src");
+    MakeDir("SYS:Work/Dest");
+    const std::string tooLong(150, 'L'), longest(107, 'k');
+    std::vector<std::string> kept = {longest};
+    for (char c = 'a'; c <= 'j'; c++) kept.push_back(std::string(1, c));
+    ASSERT_EQ(Shell("cd '" + Host("Work/Src") + "' && echo long > " + tooLong + " && for f in " + longest +
+                    " a b c d e f g h i j; do echo $f > $f; done; echo ok"),
+              "ok\n");
+    tavro::QueueRequesterAnswers({1});
+    EXPECT_EQ(Copy({"SYS:Work/Src"}, "SYS:Work/Dest"), 0);
+    EXPECT_EQ(Asked(), std::vector<std::string>{"Error while copying '" + tooLong.substr(0, 107) +
+                                                "...'\nits name is longer than the 107 characters a name may "
+                                                "have; it is not copied [Ok]"});
+    for (const std::string &name : kept) EXPECT_EQ(ReadFile("Work/Dest/Src/" + name), name + "\n") << name;
+    EXPECT_EQ(Shell("ls '" + Host("Work/Dest/Src") + "' | wc -l"), std::to_string(kept.size()) + "\n");
+}
+
 // An existing file at the destination asks; each answer does what it says.
 TEST_F(AsyncQNTest, ExistingTargetAsksAndEachAnswerHolds) {
     const std::string ask = "Error while copying 'f'\nobject already exists [Replace|Replace all|Skip|Skip all|Cancel]";

@@ -1741,6 +1741,37 @@ TEST_F(IconInfoTest, ADrawersSizeIsWhatDuCountsAndItsAttributesAreSaved) {
     EXPECT_EQ(ReadIcon("SYS:Work/Box").type, WBDRAWER);
 }
 
+// Sizes past the examine record's 2^31 - 1 bytes are shown whole, for a file and for the
+// drawer that holds it: below 2^32 in bytes, above it in the kilobyte form (sparse files).
+TEST_F(IconInfoTest, FilesPastTwoGigabytesAreShownAndCountedWhole) {
+    const struct {
+        const char *drawer, *file;
+        unsigned long long bytes;
+    } cases[] = {{"Big", "three", 3ULL << 30}, {"Bigger", "five", 5ULL << 30}};
+    Start();
+    for (const auto &c : cases) {
+        const std::string drawer = std::string("Work/") + c.drawer, file = drawer + "/" + c.file;
+        MakeDir("SYS:" + drawer);
+        ASSERT_EQ(Shell("truncate -s " + std::to_string(c.bytes) + " '" + Host(file) + "' && echo ok"), "ok\n");
+        const ULONG blocks = ULONG(Examined("SYS:" + file).blocks);
+        const std::string size = c.bytes >> 32 ? Kilobytes(ULONG(c.bytes >> 10)) : Counted(c.bytes, "byte", "bytes");
+        InfoRequest fileRequest("SYS:" + file);
+        Window *w = AwaitWindow(file);
+        ASSERT_NE(w, nullptr) << file;
+        EXPECT_EQ(TextOf(w, 12), c.bytes >> 32 ? size : size + " (" + Counted(blocks, "block", "blocks") + ")");
+        Click(w, 4); // Cancel
+        ASSERT_TRUE(fileRequest.Wait());
+        InfoRequest drawerRequest("SYS:" + drawer);
+        w = AwaitWindow(drawer);
+        ASSERT_NE(w, nullptr) << drawer;
+        Click(w, 12);
+        for (int i = 0; i < 100 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
+        EXPECT_EQ(TextOf(w, 12), size + " in 1 file, 0 drawers (" + Counted(blocks, "block", "blocks") + ")");
+        Click(w, 4);
+        ASSERT_TRUE(drawerRequest.Wait());
+    }
+}
+
 TEST_F(IconInfoTest, AnEmptyDrawerCountsNothingAndADoubleClickOnItsIconOpensIt) {
     MakeDir("SYS:Work/Nothing");
     WriteIcon("SYS:Work/Nothing", WBDRAWER, {}, nullptr, 0, true);
