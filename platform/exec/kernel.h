@@ -56,6 +56,15 @@ void RunTaskEntry(struct Task *task);
 void HoldTaskRecord(struct Task *task);
 void ReleaseTaskRecord(struct Task *task);
 
+// The running task's Forbid and Disable nesting, the bytes and what lies beyond them:
+// taken when a contained run starts and put back when it is cut short.
+struct NestingState {
+    BYTE forbid, disable;
+    ULONG forbidsBeyond, disablesBeyond;
+};
+NestingState SaveNesting();
+void RestoreNesting(const NestingState &n);
+
 // Interrupt context: work that must run with the processor held and interrupts off.
 // From the running task it runs at once (or after Enable when disabled); from any other
 // host thread it runs as soon as the processor is free or at the running task's next

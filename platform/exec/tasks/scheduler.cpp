@@ -392,8 +392,10 @@ BYTE SetTaskPri(ExecIFace *, Task *t, LONG pri) {
     return old;
 }
 
-// The nesting byte holds 127 Forbids; deeper ones are counted by the task's own thread.
+// The nesting bytes hold 127 Forbids and 127 Disables; deeper ones are counted by the
+// task's own thread.
 thread_local ULONG tForbidsBeyondByte = 0;
+thread_local ULONG tDisablesBeyondByte = 0;
 
 void Forbid(ExecIFace *) {
     if (gSysBase->TDNestCnt == 127) tForbidsBeyondByte++;
@@ -413,9 +415,13 @@ void Permit(ExecIFace *) {
     }
 }
 
-void Disable(ExecIFace *) { gSysBase->IDNestCnt++; }
+void Disable(ExecIFace *) {
+    if (gSysBase->IDNestCnt == 127) tDisablesBeyondByte++;
+    else gSysBase->IDNestCnt++;
+}
 
 void Enable(ExecIFace *) {
+    if (tDisablesBeyondByte) return void(tDisablesBeyondByte--);
     if (--gSysBase->IDNestCnt < 0 && gInterruptDepth == 0 && tCurrent && gSysBase->ThisTask == tCurrent) {
         std::unique_lock<std::mutex> lk(gSchedLock);
         DrainPending(lk);
@@ -514,6 +520,17 @@ ULONG SetExcept(ExecIFace *, ULONG newSignals, ULONG mask) {
 }
 
 } // namespace
+
+NestingState SaveNesting() {
+    return {gSysBase->TDNestCnt, gSysBase->IDNestCnt, tForbidsBeyondByte, tDisablesBeyondByte};
+}
+
+void RestoreNesting(const NestingState &n) {
+    gSysBase->TDNestCnt = n.forbid;
+    gSysBase->IDNestCnt = n.disable;
+    tForbidsBeyondByte = n.forbidsBeyond;
+    tDisablesBeyondByte = n.disablesBeyond;
+}
 
 TaskPrivate *PrivateOf(Task *task) {
     return reinterpret_cast<TaskPrivate *>(reinterpret_cast<char *>(task) - sizeof(TaskPrivate));

@@ -134,6 +134,11 @@ TEST_F(Containment, EveryWayOfRunningACommandContainsItsFault) {
     EXPECT_EQ(r.rc, 20);
     EXPECT_EQ(r.out.find("NOT REACHED"), std::string::npos) << r.out;
 
+    // A fault deep inside Forbid and Disable leaves the shell's later commands no nesting.
+    WriteHost(tavro::HostPath("T:nest"), "FaultProbe FORBIDNULL 200\nFaultProbe NEST\n");
+    r = Run("Execute T:nest\n");
+    EXPECT_NE(r.out.find("FaultProbe nesting -1 -1\n"), std::string::npos) << r.out;
+
     // Run: the background shell's command fails; the system does not notice.
     EXPECT_EQ(Run("Run >T:bg FaultProbe ILLEGAL\n").rc, 0);
     for (int i = 0; i < 300 && ReadHost(tavro::HostPath("T:bg")).find("it was ended") == std::string::npos; i++)
