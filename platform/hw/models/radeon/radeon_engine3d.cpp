@@ -223,15 +223,29 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
         host_.EngineNote("triangle reaching past the engine's coordinate range: not drawn");
         return;
     }
+    // Whether the triangle is drawn, and which way round, is decided on the snapped
+    // positions alone: a sliver whose positions as sent are collinear in single precision
+    // may still cover pixel centres once snapped, and its neighbours leave them to it.
     const QUAD snappedArea = Edge(sa, sb, sc.x, sc.y);
-    float area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
-    if (snappedArea == 0 || area == 0 || !std::isfinite(area)) return;
+    if (snappedArea == 0) return;
     if (snappedArea < 0) {
         std::swap(b, c);
         std::swap(sb, sc);
     }
-    // The attributes are interpolated from the positions as sent, the same way round.
-    area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
+    // The attributes are interpolated from the positions as sent, the same way round; where
+    // those have no area in single precision, from the snapped ones, and where even those
+    // have none there, the first vertex's attributes hold for every pixel.
+    struct Point {
+        float x, y;
+    } g[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    float area = Edge(g[0].x, g[0].y, g[1].x, g[1].y, g[2].x, g[2].y);
+    if (area == 0 || !std::isfinite(area)) {
+        const SnappedPoint *s[3] = {&sa, &sb, &sc};
+        for (int i = 0; i < 3; i++) g[i] = {float(double(s[i]->x) / kSubpixels), float(double(s[i]->y) / kSubpixels)};
+        area = Edge(g[0].x, g[0].y, g[1].x, g[1].y, g[2].x, g[2].y);
+    }
+    const bool flat = area == 0 || !std::isfinite(area);
+    if (flat) area = 1;
     // Bounds: the scissor, the colour buffer's pitch.
     const ULONG br = Reg(RADEON_RE_WIDTH_HEIGHT);
     const bool scissor = r100_ ? (Reg(RADEON_PP_CNTL) & 2) : (Reg(RADEON_R200_RE_CNTL) & 2);
@@ -259,9 +273,9 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     const QUAD half = QUAD(kSubpixels / 2);
     auto fragment = [&](LONG x, LONG y) {
         const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-        const float wa = Edge(b.x, b.y, c.x, c.y, px, py);
-        const float wb = Edge(c.x, c.y, a.x, a.y, px, py);
-        const float wc = Edge(a.x, a.y, b.x, b.y, px, py);
+        const float wa = flat ? 1.0f : Edge(g[1].x, g[1].y, g[2].x, g[2].y, px, py);
+        const float wb = flat ? 0.0f : Edge(g[2].x, g[2].y, g[0].x, g[0].y, px, py);
+        const float wc = flat ? 0.0f : Edge(g[0].x, g[0].y, g[1].x, g[1].y, px, py);
         Fragment f;
         for (int k = 0; k < 3; k++) {
             const float q = (wa * a.q[k] + wb * b.q[k] + wc * c.q[k]) / area;

@@ -6,8 +6,9 @@
 // rectangle lists) is rasterised into the colour buffer with the registers in force:
 //  - Coverage: a pixel is drawn when its centre (x + 0.5, y + 0.5) lies inside the
 //    triangle, edges on the left and top included, right and bottom left out, decided
-//    exactly on the positions snapped to the nearest 1/256 pixel, so triangles sharing an
-//    edge or a vertex light each pixel once; the scissor (top-left when the scissor bit
+//    exactly on the positions snapped to the nearest 1/256 pixel (a triangle is drawn
+//    when its snapped corners have an area, whatever its corners as sent give), so
+//    triangles sharing an edge or a vertex light each pixel once; the scissor (top-left when the scissor bit
 //    is on, else 0, to the inclusive bottom-right in the width-height register) and the
 //    colour buffer's pitch bound it. A triangle with a position 2^21 pixels or more from
 //    0 is not drawn (and noted). One whose pixels all take the same value (FlatFill) has
