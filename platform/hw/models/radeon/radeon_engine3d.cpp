@@ -453,6 +453,28 @@ bool Engine3D::FlatFill(const Vertex &a, const Vertex &b, const Vertex &c) const
     return true;
 }
 
+namespace {
+constexpr ULONG kAlphaInMap = 0x40;
+unsigned TexelBytes(ULONG code) { return code == 0 || code == 8 ? 1 : code == 6 || code == 7 ? 4 : 2; }
+bool Sampled(ULONG code) { return code <= 8 && code != 2; }
+// A texel word of the 3D drivers' formats as its channels; without the alpha-in-map bit
+// the texel is opaque.
+Engine3D::Sample Decode(ULONG code, ULONG v, ULONG format) {
+    const bool alpha = format & kAlphaInMap;
+    auto a = [&](ULONG value) { return alpha ? value : 255u; };
+    switch (code) {
+    case 0:
+    case 8: return {a(v), v, v, v};
+    case 1: return {v >> 8, v & 0xFF, v & 0xFF, v & 0xFF};
+    case 3: return {a(v & 0x8000 ? 255u : 0u), Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31)};
+    case 4: return {255, Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31)};
+    case 5: return {a((v >> 12) * 17), ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17};
+    case 6: return {a(v >> 24), (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+    default: return {a(v & 0xFF), v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF};
+    }
+}
+} // namespace
+
 Engine3D::Sample Engine3D::Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y) {
     const unsigned bytes = code == 0 ? 1 : code == 3 || code == 4 ? 2 : 4;
     const UBYTE *at = host_.EngineMemory(address + ULONG(y) * pitch + ULONG(x) * bytes, bytes);
@@ -485,22 +507,26 @@ Engine3D::Sample Engine3D::Texel(int unit, float s, float t) {
         offset = Reg(RADEON_R200_PP_TXOFFSET_0 + 0x18 * ULONG(unit));
     }
     const ULONG code = format & 31;
-    if (code != 0 && code != 3 && code != 4 && code != 6 && code != 7) {
+    const bool rectangle = r100_ || (format & 0x80);
+    if (rectangle ? code != 0 && code != 3 && code != 4 && code != 6 && code != 7 : !Sampled(code)) {
         host_.EngineNote("texture format the model does not sample");
         return {0, 0, 0, 0};
     }
     LONG w = LONG(size & 0x7FF) + 1, h = LONG((size >> 16) & 0x7FF) + 1;
     ULONG rowBytes = pitch + 32;
-    if (!r100_ && !(format & 0x80)) { // a power-of-two texture, normalised coordinates
+    if (!rectangle) { // a power-of-two texture, normalised coordinates
         w = 1L << ((format >> 8) & 0xF), h = 1L << ((format >> 12) & 0xF);
-        const ULONG bytes = code == 0 ? 1 : code == 3 || code == 4 ? 2 : 4;
-        rowBytes = std::max<ULONG>(32, ULONG(w) * bytes);
+        rowBytes = std::max<ULONG>(32, ULONG(w) * TexelBytes(code));
         s *= float(w), t *= float(h);
     }
     const ULONG address = offset & ~0x1Fu;
     const bool swap = offset & 1;
+    // Compositing's rectangle textures are read as it hands them over; the 3D driver's
+    // in its formats, through the swapping surface it wrote them with.
+    const ULONG swapUnit = rectangle ? 0 : SwapUnitAt(address) ? SwapUnitAt(address) : (offset & 1);
     auto at = [&](LONG x, LONG y) {
-        return Fetch(address, rowBytes, code, swap, std::clamp<LONG>(x, 0, w - 1), std::clamp<LONG>(y, 0, h - 1));
+        x = std::clamp<LONG>(x, 0, w - 1), y = std::clamp<LONG>(y, 0, h - 1);
+        return rectangle ? Fetch(address, rowBytes, code, swap, x, y) : FetchR100(address, rowBytes, format, swapUnit, x, y);
     };
     if ((filter & 3) != 3) return at(LONG(std::floor(s)), LONG(std::floor(t)));
     const float fs = s - 0.5f, ft = t - 0.5f;
@@ -802,11 +828,6 @@ ULONG Engine3D::SwapUnitAt(ULONG address) const {
     return 0;
 }
 
-namespace {
-constexpr ULONG kAlphaInMap = 0x40;
-unsigned TexelBytes(ULONG code) { return code == 0 || code == 8 ? 1 : code == 6 || code == 7 ? 4 : 2; }
-bool SampledR100(ULONG code) { return code <= 8 && code != 2; }
-} // namespace
 
 // swapUnit 2 or 4: written through a swapping surface; 1: little-endian; 0: the
 // processor's order.
@@ -824,25 +845,14 @@ Engine3D::Sample Engine3D::FetchR100(ULONG address, ULONG rowBytes, ULONG format
         const UBYTE b = swapUnit > 1 ? p[o ^ (swapUnit - 1)] : p[o];
         v |= swapUnit ? ULONG(b) << (8 * i) : ULONG(b) << (8 * (bytes - 1 - i));
     }
-    const bool alpha = format & kAlphaInMap;
-    auto a = [&](ULONG value) { return alpha ? value : 255u; };
-    switch (code) {
-    case 0:
-    case 8: return {a(v), v, v, v};
-    case 1: return {v >> 8, v & 0xFF, v & 0xFF, v & 0xFF};
-    case 3: return {a(v & 0x8000 ? 255u : 0u), Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31)};
-    case 4: return {255, Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31)};
-    case 5: return {a((v >> 12) * 17), ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17};
-    case 6: return {a(v >> 24), (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
-    default: return {a(v & 0xFF), v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF};
-    }
+    return Decode(code, v, format);
 }
 
 Engine3D::Sample Engine3D::TexelR100(ULONG unit, float s, float t, float lod) {
     const ULONG filter = Reg(RADEON_PP_TXFILTER_0 + 0x18 * unit), format = Reg(RADEON_PP_TXFORMAT_0 + 0x18 * unit);
     if (format & 0x80) return Texel(int(unit), s, t);
     const ULONG code = format & 31;
-    if (!SampledR100(code)) {
+    if (!Sampled(code)) {
         host_.EngineNote("texture format the model does not sample");
         return {0, 0, 0, 0};
     }
