@@ -94,6 +94,16 @@ TEST_F(RadeonLibrary, TrianglesMatchTheReference) {
     EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
 }
 
+// Corners far outside the screen, past the chip's range or not numbers at all: the
+// driver cuts each triangle to the range and draws what lies on the screen.
+TEST_F(RadeonLibrary, TrianglesWithFarCornersAreCutToTheChipsRange) {
+    Bring();
+    bm_.BytesPerRow = kFarWidth * 4;
+    bm_.Rows = kFarHeight;
+    Create();
+    CheckFarCorners(z_.get(), ctx_, chip_->VideoMemory(), [&] { return TakeDraws(); });
+}
+
 // Packets: the format and control words the immediate state gives, the loop's closing
 // vertex, culling, list minimums and the 1024-word limit.
 TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {

@@ -6,6 +6,7 @@
 #include "../../../api/tests/zelt3d_fixture.h"
 #include "../../shared/tests/library_test_support.h"
 #include "../../shared/tests/reference_raster.h"
+#include "../../shared/tests/far_corners.h"
 #include "../r200_driver.h"
 #include <hw_fixture.h>
 #include <task_harness.h>
@@ -242,6 +243,14 @@ TEST_F(R200Library, ScenesMatchTheReference) {
         }
     EXPECT_EQ(differ, 0u);
     EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
+}
+
+// Corners far outside the screen, past the chip's range or not numbers at all: the
+// driver cuts each triangle to the range and draws what lies on the screen.
+TEST_F(R200Library, TrianglesWithFarCornersAreCutToTheChipsRange) {
+    Bring();
+    ctx_ = Create(kFarWidth, kFarHeight);
+    CheckFarCorners(z_.get(), ctx_, chip_->VideoMemory(), [&] { return TakeDraws(); });
 }
 
 // What reaches the chip: the context's first state, the groups a second identical draw
