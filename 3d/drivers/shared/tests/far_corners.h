@@ -4,7 +4,8 @@
 // Radeon board's 640 x 160 bitmap: each lights the pixels the reference rasterizer gives
 // for its corners as given (in double precision), the packets the chip receives hold
 // positions within its range only and keep the triangles' turning, and corners that are
-// not numbers draw nothing (and neither hang nor crash the driver). A line is cut too.
+// not numbers draw nothing (and neither hang nor crash the driver). A line is cut too,
+// its colour mixed at the cut.
 #include "reference_raster.h"
 #include <radeon/radeon_queue.h>
 #include <interfaces/zelt3d.h>
@@ -171,10 +172,13 @@ inline void CheckFarCorners(Zelt3DIFace *z, Z3D_Context *ctx, UBYTE *memory,
         EXPECT_EQ(wrong, 0u);
         EXPECT_EQ(drawn, expected);
     }
-    // A line is cut the same way: from its start to where it leaves the range, 2^20 out.
+    // A line is cut the same way: from its start to where it leaves the range, 2^20 out,
+    // its colour there mixed from the two ends' bytes (opaque red to clear blue).
+    ASSERT_EQ(z->Z3D_SetState(ctx, Z3DST_Gouraud, Z3D_ENABLE), 0);
     Z3D_Line line{};
     line.v[0].x = 10.5f, line.v[0].y = 10.5f, line.v[1].x = 1e7f, line.v[1].y = 10.5f;
     line.v[0].w = line.v[1].w = 1, line.width = 1;
+    line.v[0].color = {1, 0, 0, 1}, line.v[1].color = {0, 0, 1, 0};
     draws();
     EXPECT_EQ(z->Z3D_DrawLine(ctx, &line), 0);
     const std::vector<tavro::hw::QueuePacket> sent = draws();
@@ -184,6 +188,14 @@ inline void CheckFarCorners(Zelt3DIFace *z, Z3D_Context *ctx, UBYTE *memory,
     EXPECT_EQ(sent[0].VertexFloat(0, 0), 10.5f);
     EXPECT_EQ(sent[0].VertexFloat(1, 0), 1048576.0f);
     EXPECT_EQ(sent[0].VertexFloat(1, 1), 10.5f);
+    const double t = (1048576.0 - 10.5) / (1e7 - 10.5);
+    auto mixed = [t](double a, double b) { return ULONG(std::lround(a + (b - a) * t)); };
+    const ULONG red = 0xFF0000FF, cut = mixed(255, 0) << 24 | mixed(0, 255) << 16 | mixed(255, 0); // A B G R
+    ULONG at = 0;
+    while (at < sent[0].vertexWords && sent[0].VertexWord(0, at) != red) at++;
+    ASSERT_LT(at, sent[0].vertexWords) << "the start's packed colour";
+    EXPECT_EQ(sent[0].VertexWord(1, at), cut) << std::hex << sent[0].VertexWord(1, at);
+    ASSERT_EQ(z->Z3D_SetState(ctx, Z3DST_Gouraud, Z3D_DISABLE), 0);
     z->Z3D_UnlockHardware(ctx);
 }
 
