@@ -5,6 +5,7 @@
 #include <proto/exec.h>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace radeon3d {
 namespace {
@@ -23,6 +24,11 @@ ULONG Bits(float f) {
     ULONG w;
     memcpy(&w, &f, sizeof w);
     return w;
+}
+// A mixed value as the chip's float; one past the float range becomes an infinity.
+ULONG Bits(double v) {
+    const double most = std::numeric_limits<float>::max();
+    return Bits(std::fabs(v) > most ? (v > 0 ? HUGE_VALF : -HUGE_VALF) : float(v));
 }
 
 struct Corner {
@@ -66,7 +72,7 @@ Corner Cut(const Corner &in, const Corner &out, int side, const VertexLayout &l)
             }
             c.w[k] = packed;
         } else {
-            c.w[k] = Bits(float(mix(AsFloat(in.w[k]), AsFloat(out.w[k]))));
+            c.w[k] = Bits(mix(AsFloat(in.w[k]), AsFloat(out.w[k])));
         }
     }
     // Coordinates the engine multiplies by the divisor: the products are what is linear
@@ -76,13 +82,13 @@ Corner Cut(const Corner &in, const Corner &out, int side, const VertexLayout &l)
         const double w = mix(wi, wo);
         for (int k = l.projected; k < l.projected + 2; k++) {
             const double si = AsFloat(in.w[k]), so = AsFloat(out.w[k]);
-            c.w[k] = Bits(float(w != 0 ? mix(si * wi, so * wo) / w : mix(si, so)));
+            c.w[k] = Bits(w != 0 ? mix(si * wi, so * wo) / w : mix(si, so));
         }
     }
     c.x = side < 2 ? limit : mix(in.x, out.x);
     c.y = side < 2 ? mix(in.y, out.y) : limit;
-    c.w[0] = Bits(float(c.x));
-    c.w[1] = Bits(float(c.y));
+    c.w[0] = Bits(c.x);
+    c.w[1] = Bits(c.y);
     return c;
 }
 
