@@ -127,6 +127,8 @@ ULONG ReadRegister(RadeonCPBoard *board, ULONG reg);
 void WriteRegister(RadeonCPBoard *board, ULONG reg, ULONG value);
 void EmitState(RadeonDrvContext *d); // Dirty = 0, then the board sends what differs
 void EmitPacket(RadeonCPBoard *board, const ULONG *words, ULONG count);
+// A draw packet (vertex format in its second word), cut where it leaves the engine's range.
+void EmitDrawPacket(RadeonCPBoard *board, const ULONG *words, ULONG count);
 ULONG *TakePacketBuffer(ULONG *capacityWords); // NULL while another draw holds it
 void GivePacketBuffer();
 void WaitIdle(RadeonCPBoard *board);

@@ -19,15 +19,14 @@ struct R200TextureFormat {
 
 namespace {
 
-using radeon3d::ConvertAlpha8;
-using radeon3d::ConvertPaletted;
 using radeon3d::ConvertRGB24;
-// Rows 1-11 by API texel format; row 0 stands for formats the driver has no row for.
+// Rows 1-11 by API texel format; row 0 stands for the formats the driver refuses (0, 1,
+// 7, 8 and 9).
+constexpr R200TextureFormat kNone = {0, nullptr, false, 0, 0, 2};
 constexpr R200TextureFormat kFormats[12] = {
-    {0, nullptr, false, 0, 0, 2},          {5, ConvertPaletted, true, 2, 1, 0}, {3, nullptr, true, 2, 2, 0},
-    {4, nullptr, false, 2, 2, 0},          {6, ConvertRGB24, false, 4, 3, 0},   {5, nullptr, true, 2, 2, 0},
-    {6, nullptr, true, 4, 4, 1},           {1, ConvertAlpha8, true, 2, 1, 0},   {0, nullptr, false, 1, 1, 2},
-    {1, nullptr, true, 2, 2, 0},           {8, nullptr, true, 1, 1, 2},         {7, nullptr, true, 4, 4, 1},
+    kNone, kNone, {3, nullptr, true, 2, 2, 0}, {4, nullptr, false, 2, 2, 0}, {6, ConvertRGB24, false, 4, 3, 0},
+    {5, nullptr, true, 2, 2, 0}, {6, nullptr, true, 4, 4, 1}, kNone, kNone, kNone, {8, nullptr, true, 1, 1, 2},
+    {7, nullptr, true, 4, 4, 1},
 };
 constexpr ULONG kMaxSide = 2048;
 
@@ -54,8 +53,10 @@ Z3D_Texture *Tail(MinList *list) {
 } // namespace
 
 LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t, LONG first, LONG last) {
-    if (!t || t->format < 1 || t->format > 11 || !t->width || !t->height || t->width > kMaxSide ||
-        t->height > kMaxSide)
+    // A format the driver answers as not supported is refused, so that what a program was
+    // told and what it gets agree.
+    if (!t || t->format < 1 || t->format > 11 || !(radeon3d::kTextureFormats & (1u << t->format)) || !t->width ||
+        !t->height || t->width > kMaxSide || t->height > kMaxSide)
         return Z3DERR_BadArgs;
     R200Context *d = Drv(ctx);
     const R200TextureFormat &f = kFormats[t->format];

@@ -9,6 +9,9 @@ struct Z3D_Texture;
 
 namespace radeon3d {
 
+// The texel formats both chips draw from (2, 3, 4, 5, 6, 10 and 11), by bit.
+constexpr ULONG kTextureFormats = 0xC7C;
+
 // Reads count source texels and writes count chip texels; table: the reduced palette.
 using TexelConverter = void (*)(const UBYTE *source, UBYTE *destination, ULONG count, const UWORD *table);
 void ConvertPaletted(const UBYTE *source, UBYTE *destination, ULONG count, const UWORD *table);
