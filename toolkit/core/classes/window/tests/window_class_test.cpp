@@ -220,6 +220,7 @@ TEST_F(WindowGeometryTest, SymbolicSizesAndPositions) {
          minH + 10},
         {"-50: half way from minimum to maximum", 0, 0, -50, -1001, 0, 0, minW + (maxW - minW) / 2, -9999},
         {"-150: half the visible width", 0, 0, -150, -1001, 0, 0, clampW(visibleW / 2), -9999},
+        {"-200: the whole visible width", 0, 0, -200, -1001, 0, 0, clampW(visibleW), -9999},
         {"-250: half the screen width", 0, 0, -250, -1001, 0, 0, clampW(320), -9999},
         {"-400: 400 pixels, limited", 0, 0, -400, -1001, 0, 0, clampW(400), -9999},
         {"left -1 centres in the visible part", -1, 5, 200, -1001, (visibleW - 200) / 2, 5, 200, -9999},
