@@ -269,3 +269,14 @@ void InstallPoolMethods(ExecIFace *i) {
 }
 
 } // namespace tavro::memory
+
+namespace tavro {
+
+long PoolsNamed(const char *name) {
+    std::lock_guard<std::mutex> g(memory::gPoolsLock);
+    long n = 0;
+    for (const memory::Pool *pool : memory::Pools()) n += pool->name == name;
+    return n;
+}
+
+} // namespace tavro

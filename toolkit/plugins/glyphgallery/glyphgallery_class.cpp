@@ -8,6 +8,7 @@
 #include <kel/kellocale.h>
 #include <kel/renderinfo.h>
 #include <dos/dosextens.h>
+#include <exec/sysobjects.h>
 #include <intuition/intuition.h>
 #include <proto/exec.h>
 #include <tavro/tagwalk.h>
@@ -37,30 +38,8 @@ constexpr const char *kEntryFrame = "B02222:\xa7VIS=50";
 constexpr ULONG kPressedBackground = 7;
 constexpr UWORD kSelectDown = 0x68;
 
-// Texts that live until the next reset, freed all at once.
-struct Pool {
-    struct Block {
-        Block *next;
-    } *head;
-    char *Alloc(size_t size) {
-        auto *b = static_cast<Block *>(IExec->AllocVec(ULONG(sizeof(Block) + size), MEMF_CLEAR));
-        if (!b) return nullptr;
-        b->next = head;
-        head = b;
-        return reinterpret_cast<char *>(b + 1);
-    }
-    void Clear() {
-        while (head) {
-            Block *next = head->next;
-            IExec->FreeVec(head);
-            head = next;
-        }
-    }
-};
-
 struct GlyphgalleryData {
-    Pool texts;
-    Pool *pool; // &texts once the first reset has been made
+    APTR pool; // the entry texts until the next reset; none before the first
     CONST_STRPTR directory;
     KEL_EventHandlerNode eventHandler;
     CONST_STRPTR value;
@@ -176,8 +155,9 @@ void Reset(Object *obj, GlyphgalleryData *d) {
     d->current = nullptr;
     d->value = nullptr;
     d->placeholderSpace = d->placeholderText = nullptr;
-    d->texts.Clear();
-    d->pool = &d->texts;
+    if (d->pool) IExec->FreeSysObject(ASOT_MEMPOOL, d->pool);
+    d->pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_PRIVATE, ASOPOOL_Puddle, 4096,
+                                        ASOPOOL_Threshold, 1024, ASOPOOL_Name, ULONG("Glyphgallery.kel pool"), TAG_DONE);
     d->placeholderSpace = IKELMaster->KEL_MakeObject(KELO_VSpace, 0);
     d->placeholderText = MakeTags("Text.kel", {{KELA_Text_Contents, ULONG(LocaleText(677))},
                                                {KELA_Text_FitMaxHeight, FALSE},
@@ -191,9 +171,9 @@ void Reset(Object *obj, GlyphgalleryData *d) {
 }
 
 // "path/name" by the path-joining rule: no '/' after a ':' or a '/'.
-char *Join(Pool *pool, const char *path, const char *name) {
+char *Join(APTR pool, const char *path, const char *name) {
     const size_t size = strlen(path) + strlen(name) + 12;
-    char *text = pool->Alloc(size);
+    auto *text = static_cast<char *>(IExec->AllocVecPooled(pool, ULONG(size)));
     if (!text) return nullptr;
     const size_t n = strlen(path);
     const bool plain = !n || path[n - 1] == ':' || path[n - 1] == '/';
@@ -399,9 +379,9 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     }
     case OM_DISPOSE: {
         GlyphgalleryData *d = Data(cl, obj);
-        Pool texts = d->texts;
+        APTR pool = d->pool;
         const ULONG result = kel::DoSuper(cl, obj, msg);
-        texts.Clear();
+        if (pool) IExec->FreeSysObject(ASOT_MEMPOOL, pool);
         return result;
     }
     case OM_SET: {

@@ -852,8 +852,10 @@ TEST_F(ShownTreeTest, BuiltInSettingsKeepTheObjectsOwnLookWhateverTheUsersSettin
         EXPECT_EQ(text, builtin ? "~O[,14 LT]~O[,14 LT]n" : "~O[,22 LT]n");
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
+    const long pools = tavro::PoolsNamed("Branchview.kcc pool");
     Object *t = Tree();
     EXPECT_NE(Do(t, {KELM_Branchview_PrivateQuery, 1}), 0u) << "the pool";
+    EXPECT_EQ(tavro::PoolsNamed("Branchview.kcc pool"), pools + 1) << "the pool carries the class's name";
     const char *version = reinterpret_cast<const char *>(Do(t, {KELM_Branchview_PrivateQuery, 2}));
     ASSERT_NE(version, nullptr);
     EXPECT_NE(std::string(version).find("Branchview.kcc 20.118"), std::string::npos) << version;
