@@ -3,6 +3,7 @@
 #include "classes/group/group.h"
 #include "classes/notify/family.h"
 #include "classes/notify/notify.h"
+#include "render/render.h"
 #include <kel/attribute_table.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -330,6 +331,11 @@ void FreeLines(Object *group) {
 }
 
 } // namespace kel::group
+
+// Only a group's own requests are kept here: its event flags also carry its descendants'.
+ULONG *GroupOwnEventFlags(Object *group) {
+    return KEL_AREADATA(group)->mad_Flags & KELADF_GROUP ? &kel::group::Data(group)->gd_OwnInputClasses : nullptr;
+}
 
 ULONG m_Group_NEW(KELP_Class *cl, Object *obj, Msg msg) { return New(cl, obj, msg); }
 ULONG m_Group_DISPOSE(KELP_Class *cl, Object *obj, Msg msg) { return Dispose(cl, obj, msg); }
