@@ -22,20 +22,24 @@ void Destruct(KEL_ListStore *s, ULONG entry) {
     if (s->ls_Destruct && entry) CallHook(s->ls_Destruct, s->ls_Pool, entry);
 }
 
-// Makes room for one more word; the step rises after each growth of a filled array.
+// Makes room for one more word; the step rises after each growth of a filled array. A
+// large array grows by half its entries at least, so that filling it costs a copy per
+// entry, not one per thousand entries; an array whose size passes 2 GiB cannot be had.
 bool Grow(KEL_ListStore *s) {
     if (s->ls_GrowthStep <= 0) return false;
-    const ULONG slots = ULONG(s->ls_Count + s->ls_GrowthStep);
-    auto *grown = static_cast<ULONG *>(IExec->AllocVecPooled(s->ls_Pool, slots * sizeof(ULONG)));
+    const LONG step = s->ls_GrowthStep > s->ls_Count / 2 ? s->ls_GrowthStep : s->ls_Count / 2;
+    const UQUAD slots = UQUAD(s->ls_Count) + UQUAD(step);
+    if (slots * sizeof(ULONG) > 0x7FFFFFFF) return false;
+    auto *grown = static_cast<ULONG *>(IExec->AllocVecPooled(s->ls_Pool, ULONG(slots * sizeof(ULONG))));
     if (!grown) return false;
-    std::memset(grown, 0, slots * sizeof(ULONG));
+    std::memset(grown, 0, size_t(slots) * sizeof(ULONG));
     const bool hadEntries = s->ls_Count > 0;
     if (s->ls_Entries) {
         std::memcpy(grown, s->ls_Entries, ULONG(s->ls_Count) * sizeof(ULONG));
         IExec->FreeVecPooled(s->ls_Pool, s->ls_Entries);
     }
     s->ls_Entries = grown;
-    s->ls_Free = s->ls_GrowthStep;
+    s->ls_Free = step;
     if (hadEntries) s->ls_GrowthStep = s->ls_GrowthStep <= 100 ? 500 : s->ls_GrowthStep <= 500 ? 1000 : s->ls_GrowthStep;
     return true;
 }

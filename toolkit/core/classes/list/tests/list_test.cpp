@@ -177,10 +177,35 @@ TEST_F(ListTest, ArrayGrowsByStepsThatRise) {
         EXPECT_EQ(S(l)->ls_GrowthStep, s.step) << "after " << s.inserted;
     }
     EXPECT_EQ(Get(l, KELA_List_Entries), 701u);
-    // A growth step of 0 or less refuses every insertion that needs room.
-    Object *none = List({{KELA_List_GrowthStep, 0}});
-    EXPECT_EQ(Insert(none, entry, -3), -1);
-    EXPECT_EQ(Get(none, KELA_List_Entries), 0u);
+    // A growth step of 0 or less refuses every insertion that needs room, and so does one
+    // whose array cannot be had: 2 GiB, or 4 GiB and 4 bytes, which is 4 bytes in 32 bits.
+    for (ULONG step : {0UL, 0x20000000UL, 0x40000001UL}) {
+        Object *none = List({{KELA_List_GrowthStep, step}});
+        EXPECT_EQ(Insert(none, entry, -3), -1) << step;
+        EXPECT_EQ(Insert(none, entry, -3), -1) << step;
+        EXPECT_EQ(Get(none, KELA_List_Entries), 0u) << step;
+    }
+}
+
+// A million strings, copied into the List's pool, are all held and in their order.
+TEST_F(ListTest, AMillionEntriesAreAllHeld) {
+    constexpr LONG kCount = 1000000;
+    std::vector<char> texts(size_t(kCount) * 8);
+    std::vector<const char *> entries;
+    for (LONG i = 0; i < kCount; i++) {
+        char *t = &texts[size_t(i) * 8];
+        std::snprintf(t, 8, "%07ld", long(i));
+        entries.push_back(t);
+    }
+    entries.push_back(nullptr);
+    Object *l = List();
+    EXPECT_EQ(Do(l, {KELM_List_Insert, Addr(entries.data()), ULONG(-1), ULONG(-3)}), ULONG(kCount - 1));
+    ASSERT_EQ(Get(l, KELA_List_Entries), ULONG(kCount));
+    for (LONG i : {0L, 1L, 691700L, 999999L}) {
+        const char *e = reinterpret_cast<const char *>(Do(l, {KELM_List_GetEntry, ULONG(i), 0}));
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_STREQ(e, entries[size_t(i)]) << i;
+    }
 }
 
 TEST_F(ListTest, PositionCodesOfTheStore) {
