@@ -1,5 +1,5 @@
-// What the List benchmarks share: a booted system tree with kelmaster.library, words of
-// random letters, and a clock.
+// What the toolkit's list benchmarks share: a booted system tree with kelmaster.library
+// (and the plug-ins a benchmark names), words of random letters, and a clock.
 #pragma once
 #include <tavro/bench_tree.h>
 #include <proto/exec.h>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ExecIFace *IExec = nullptr;
@@ -39,14 +40,16 @@ inline std::vector<std::string> RandomWords(int n, unsigned seed = 20261227) {
     return words;
 }
 
-// The system the benchmark runs in; false (with a message) when kelmaster.library is missing.
+// The system the benchmark runs in, with kelmaster.library and the given modules (host file,
+// path in the tree); false (with a message) when kelmaster.library does not open.
 class System {
 public:
-    bool Boot(const char *name) {
+    bool Boot(const char *name, const std::vector<std::pair<std::string, std::string>> &modules = {}) {
         const std::string root = tavro::MakeBenchTree(name);
         if (root.empty()) return false;
-        std::filesystem::create_directories(root + "/Libs");
+        std::filesystem::create_directories(root + "/Libs/kel");
         std::filesystem::copy_file(KELMASTER_FILE, root + "/Libs/kelmaster.library");
+        for (const auto &[file, path] : modules) std::filesystem::copy_file(file, root + "/" + path);
         tavro::BootOptions options;
         options.root = root.c_str();
         IExec = tavro::Boot(options);
@@ -64,7 +67,7 @@ public:
         IIntuition = nullptr;
         intuition_.reset();
     }
-    Object *NewList(const TagItem *tags = nullptr) { return (*kel_)->KEL_NewObjectA("List.kel", tags); }
+    Object *NewList(const TagItem *tags = nullptr, const char *cls = "List.kel") { return (*kel_)->KEL_NewObjectA(cls, tags); }
     void Dispose(Object *o) { (*kel_)->KEL_DisposeObject(o); }
 
 private:
