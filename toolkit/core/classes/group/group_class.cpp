@@ -205,9 +205,11 @@ ULONG New(KELP_Class *, Object *obj, Msg msg) {
 
 // Records still placed by a sizes pass without a clean-up after it go too.
 ULONG Dispose(KELP_Class *, Object *obj, Msg msg) {
-    ForEachChild(obj, [](Object *c) {
+    kel::family::ChildDisposal children;
+    ForEachChild(obj, [&](Object *c) {
+        IExec->Remove(reinterpret_cast<Node *>(&_OBJECT(c)->o_Node));
         KEL_NOTIFYDATA(c)->nd_Parent = nullptr;
-        KEL_DisposeObject(c);
+        children.Dispose(c);
     });
     FreeLines(obj);
     return m_Area_DISPOSE(AreaClass, obj, msg);
