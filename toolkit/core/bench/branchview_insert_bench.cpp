@@ -14,7 +14,7 @@ using namespace kel::bench;
 // Inserts n nodes into a new tree, each at the tail of the root or under the node before;
 // the milliseconds it took, or -1 when a node was refused.
 double Build(System &system, int n, bool chain) {
-    Object *tree = system.NewList(nullptr, "Branchview.kcc");
+    Object *tree = system.New("Branchview.kcc");
     if (!tree) return -1;
     std::vector<std::string> names;
     for (int i = 0; i < n; i++) names.push_back("node" + std::to_string(i));

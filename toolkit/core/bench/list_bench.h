@@ -49,7 +49,10 @@ public:
         if (root.empty()) return false;
         std::filesystem::create_directories(root + "/Libs/kel");
         std::filesystem::copy_file(KELMASTER_FILE, root + "/Libs/kelmaster.library");
-        for (const auto &[file, path] : modules) std::filesystem::copy_file(file, root + "/" + path);
+        for (const auto &[file, path] : modules) {
+            std::filesystem::create_directories(std::filesystem::path(root + "/" + path).parent_path());
+            std::filesystem::copy_file(file, root + "/" + path);
+        }
         tavro::BootOptions options;
         options.root = root.c_str();
         IExec = tavro::Boot(options);
@@ -67,7 +70,7 @@ public:
         IIntuition = nullptr;
         intuition_.reset();
     }
-    Object *NewList(const TagItem *tags = nullptr, const char *cls = "List.kel") { return (*kel_)->KEL_NewObjectA(cls, tags); }
+    Object *New(const char *cls, const TagItem *tags = nullptr) { return (*kel_)->KEL_NewObjectA(cls, tags); }
     void Dispose(Object *o) { (*kel_)->KEL_DisposeObject(o); }
 
 private:

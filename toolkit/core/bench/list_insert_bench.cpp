@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
     int failures = 0;
 
     const std::vector<std::string> words = RandomWords(appended);
-    Object *one = system.NewList();
+    Object *one = system.New("List.kel");
     if (!one) return 1;
     const double whole = Millis([&] {
         for (const std::string &w : words) InsertSingle(one, w.c_str(), -3);
@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
     system.Dispose(one);
     double tenths = 0;
     for (int part = 0; part < 10; part++) {
-        Object *list = system.NewList();
+        Object *list = system.New("List.kel");
         if (!list) return 1;
         tenths += Millis([&] {
             for (int i = part * (appended / 10); i < (part + 1) * (appended / 10); i++) InsertSingle(list, words[size_t(i)].c_str(), -3);
@@ -64,7 +64,7 @@ int main(int argc, char **argv) {
     const TagItem copies[] = {{KELA_List_ConstructHook, ULONG(-1)}, {KELA_List_DestructHook, ULONG(-1)}, {TAG_DONE, 0}};
     for (int n : sortedSizes) {
         const std::vector<std::string> sortedWords = RandomWords(n, 4711);
-        Object *list = system.NewList(copies);
+        Object *list = system.New("List.kel", copies);
         if (!list) return 1;
         const double listTime = Millis([&] {
             for (const std::string &w : sortedWords) InsertSingle(list, w.c_str(), -2);

@@ -59,7 +59,7 @@ int main(int argc, char **argv) {
             std::vector<const char *> entries;
             for (const std::string &w : o.words) entries.push_back(w.c_str());
             entries.push_back(nullptr);
-            Object *list = system.NewList();
+            Object *list = system.New("List.kel");
             if (!list) return 1;
             IIntuition->IDoMethod(list, KELM_List_Insert, reinterpret_cast<ULONG>(entries.data()), ULONG(-1), ULONG(-3));
             const double sort = Millis([&] { IIntuition->IDoMethod(list, KELM_List_Sort); });
