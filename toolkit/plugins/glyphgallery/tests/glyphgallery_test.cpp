@@ -135,7 +135,9 @@ TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
     EXPECT_EQ(Inner(arrow).width, 9);
     EXPECT_EQ(Inner(arrow).height, 7);
     EXPECT_EQ(Get(kids[7], KELA_Notify_UserData), 0u) << "a placed row's name is cleared";
+    EXPECT_EQ(tavro::PoolsNamed("Glyphgallery.kel pool"), 1) << "the entry texts' pool carries the class's name";
     DisposeWindow(win);
+    EXPECT_EQ(tavro::PoolsNamed("Glyphgallery.kel pool"), 0) << "and goes with the browser";
 }
 
 // Read from the screen once the rows have replaced the placeholder: between the labels, the
