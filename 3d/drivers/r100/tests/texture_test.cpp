@@ -91,20 +91,11 @@ TEST_F(RadeonTextures, EveryFormatItReportsIsDrawnAndTheOthersAreRefused) {
         const Format *known = nullptr;
         for (const Format &k : kFormats)
             if (k.format == format) known = &k;
-        const ULONG info = z_->Z3D_GetTextureFormatInfo(ctx_, format, 0);
         if (!known) {
-            const std::vector<UBYTE> image = Bytes(w * h * 4, format);
-            LONG error = 1;
-            Z3D_Texture *t = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())),
-                                                      Z3DTEX_Format, format, Z3DTEX_Width, w, Z3DTEX_Height, h,
-                                                      Z3DTEX_Palette, ULONG(uintptr_t(palette.data())), TAG_DONE);
-            EXPECT_EQ(info, 2u) << "answered as not supported";
-            EXPECT_EQ(t, nullptr) << "a texture of a format answered as not supported";
-            EXPECT_EQ(error, Z3DERR_BadArgs);
-            if (t) z_->Z3D_FreeTexture(ctx_, t);
+            ExpectTextureRefused(z_.get(), ctx_, format, Bytes(4 * 4 * 4, format).data(), palette.data());
             continue;
         }
-        EXPECT_EQ(info, 0x50001u);
+        EXPECT_EQ(z_->Z3D_GetTextureFormatInfo(ctx_, format, 0), 0x50001u);
         const Format &f = *known;
         const std::vector<UBYTE> image = Bytes(w * h * f.bytes, f.format * 31);
         Z3D_Texture *t = Texture(f.format, w, h, image.data(), palette.data());
