@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -326,6 +327,39 @@ TEST_F(AsyncQNTest, CopiesFiveThousandFiles) {
     EXPECT_EQ(Shell("diff -r -x .tavro-meta '" + Host("Work/Many") + "' '" + Host("Work/Dest/Many") + "' 2>&1", &status), "");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Shell("ls '" + Host("Work/Dest/Many") + "' | wc -l"), "5000\n");
+}
+
+// Trees deeper than a worker's stack would hold nested copies of: 1000 levels of a
+// one-letter name, and 35 levels of a 100-character one (paths past 3,500 bytes), a file
+// on each level. Each is copied whole (the host's diff and find judge) and deleted whole.
+TEST_F(AsyncQNTest, DeepTreesAreCopiedAndDeletedWhole) {
+    const struct {
+        const char *name;
+        std::string part;
+        int depth;
+    } trees[] = {{"Deep", "d", 1000}, {"Long", std::string(100, 'n'), 35}};
+    MakeDir("SYS:Work/Dest");
+    for (const auto &t : trees) {
+        const std::string source = std::string("Work/") + t.name, copy = std::string("Work/Dest/") + t.name;
+        std::string level = Host(source);
+        ASSERT_TRUE(std::filesystem::create_directory(level)) << t.name;
+        for (int n = 1; n <= t.depth; n++) {
+            level += "/" + t.part;
+            ASSERT_TRUE(std::filesystem::create_directory(level)) << t.name << " " << n;
+            std::ofstream(level + "/f") << "level " << n << "\n";
+        }
+        ASSERT_GT(level.size(), t.part.size() > 1 ? 3500u : 2000u);
+        EXPECT_EQ(Copy({("SYS:" + source).c_str()}, "SYS:Work/Dest"), 0) << t.name;
+        EXPECT_EQ(Asked(), std::vector<std::string>{}) << t.name;
+        int status = -1;
+        EXPECT_EQ(Shell("diff -r -x .tavro-meta '" + Host(source) + "' '" + Host(copy) + "' 2>&1", &status), "") << t.name;
+        EXPECT_EQ(status, 0) << t.name;
+        EXPECT_EQ(Shell("find '" + Host(copy) + "' -type d | wc -l"), std::to_string(t.depth + 1) + "\n") << t.name;
+
+        EXPECT_EQ(Delete({("SYS:" + copy).c_str()}, 1), 0) << t.name;
+        EXPECT_EQ(Asked(), std::vector<std::string>{}) << t.name;
+        EXPECT_EQ(Shell("ls -A '" + Host("Work/Dest") + "' | grep -v tavro-meta"), "") << t.name;
+    }
 }
 
 // A host file whose name is longer than the name record holds (107 characters) is
