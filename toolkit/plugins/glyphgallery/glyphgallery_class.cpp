@@ -11,6 +11,7 @@
 #include <intuition/intuition.h>
 #include <proto/exec.h>
 #include <tavro/tagwalk.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -204,53 +205,82 @@ char *Join(Pool *pool, const char *path, const char *name) {
 // Moves the entries of `from` into `to` by ascending item, equal items in reading order.
 void MoveByItem(Object *from, Object *to) {
     std::vector<Object *> left = Children(from);
-    while (!left.empty()) {
-        size_t best = 0;
-        for (size_t i = 1; i < left.size(); i++)
-            if (Attr(left[i], KELA_Notify_ObjectID) < Attr(left[best], KELA_Notify_ObjectID)) best = i;
-        Remove(from, left[best]);
-        Add(to, left[best]);
-        left.erase(left.begin() + long(best));
+    std::stable_sort(left.begin(), left.end(), [](Object *a, Object *b) {
+        return Attr(a, KELA_Notify_ObjectID) < Attr(b, KELA_Notify_ObjectID);
+    });
+    for (Object *e : left) {
+        Remove(from, e);
+        Add(to, e);
     }
 }
 
-void Scan(GlyphgalleryData *d, const char *path, Object *row, Object *container) {
+// One directory being read: its images go to `row`; a directory inside it that is being
+// read meanwhile has its own row made (`own`) and collected (`collect`).
+struct ScanLevel {
+    const char *path;
+    BPTR lock;
+    FileInfoBlock *fib;
+    bool listed;
+    Object *row, *own, *collect;
+};
+
+bool OpenScan(std::vector<ScanLevel> &open, const char *path, Object *row) {
     BPTR lock = IDOS->Lock(path, SHARED_LOCK);
-    if (!lock) return;
+    if (!lock) return false;
     auto *fib = static_cast<FileInfoBlock *>(IDOS->AllocDosObject(DOS_FIB, nullptr));
-    if (fib && IDOS->Examine(lock, fib)) {
-        const size_t base = strlen(d->directory);
-        const bool sep = base && d->directory[base - 1] != ':' && d->directory[base - 1] != '/';
-        while (IDOS->ExNext(lock, fib)) {
-            const char *name = reinterpret_cast<const char *>(fib->fib_FileName);
-            if (strstr(name, "disabled")) continue;
-            char *spec = Join(d->pool, path, name);
-            if (!spec) continue;
-            const char *full = spec + 2;
-            const char *relative = strlen(full) >= base + sep ? full + base + sep : full;
-            if (fib->fib_DirEntryType > 0) {
-                Object *own = Row(relative), *collect = MakeTags("Group.kel", {{KELA_Group_Horiz, TRUE}});
-                if (!own || !collect) {
-                    if (own) IIntuition->DisposeObject(own);
-                    if (collect) IIntuition->DisposeObject(collect);
-                    continue;
-                }
-                Scan(d, full, collect, container);
-                if (Children(collect).empty()) {
-                    IIntuition->DisposeObject(own);
-                } else {
-                    MoveByItem(collect, own);
-                    Add(container, own);
-                }
-                IIntuition->DisposeObject(collect);
-            } else if (row) {
-                if (const ULONG item = ItemOfFileName(name))
-                    if (Object *e = Entry(item, spec, relative)) Add(row, e);
+    open.push_back({path, lock, fib, fib && IDOS->Examine(lock, fib), row, nullptr, nullptr});
+    return true;
+}
+
+// A directory read: its row goes to the container when it holds any image.
+void PlaceRow(ScanLevel &l, Object *container) {
+    if (Children(l.collect).empty()) {
+        IIntuition->DisposeObject(l.own);
+    } else {
+        MoveByItem(l.collect, l.own);
+        Add(container, l.own);
+    }
+    IIntuition->DisposeObject(l.collect);
+}
+
+// Reads the directory and every directory below it, each a row of the images it holds
+// (directories named "disabled" left out). The directories being read are a list of
+// their own, not nested calls, so a tree of any depth is read.
+void Scan(GlyphgalleryData *d, const char *top, Object *container) {
+    const size_t base = strlen(d->directory);
+    const bool sep = base && d->directory[base - 1] != ':' && d->directory[base - 1] != '/';
+    std::vector<ScanLevel> open;
+    OpenScan(open, top, nullptr);
+    while (!open.empty()) {
+        ScanLevel &l = open.back();
+        if (!l.listed || !IDOS->ExNext(l.lock, l.fib)) {
+            if (l.fib) IDOS->FreeDosObject(DOS_FIB, l.fib);
+            IDOS->UnLock(l.lock);
+            open.pop_back();
+            if (!open.empty()) PlaceRow(open.back(), container);
+            continue;
+        }
+        const char *name = reinterpret_cast<const char *>(l.fib->fib_FileName);
+        if (strstr(name, "disabled")) continue;
+        char *spec = Join(d->pool, l.path, name);
+        if (!spec) continue;
+        const char *full = spec + 2;
+        const char *relative = strlen(full) >= base + sep ? full + base + sep : full;
+        if (l.fib->fib_DirEntryType > 0) {
+            Object *own = Row(relative), *collect = MakeTags("Group.kel", {{KELA_Group_Horiz, TRUE}});
+            if (!own || !collect) {
+                if (own) IIntuition->DisposeObject(own);
+                if (collect) IIntuition->DisposeObject(collect);
+                continue;
             }
+            l.own = own;
+            l.collect = collect;
+            if (!OpenScan(open, full, collect)) PlaceRow(open.back(), container);
+        } else if (l.row) {
+            if (const ULONG item = ItemOfFileName(name))
+                if (Object *e = Entry(item, spec, relative)) Add(l.row, e);
         }
     }
-    if (fib) IDOS->FreeDosObject(DOS_FIB, fib);
-    IDOS->UnLock(lock);
 }
 
 ULONG Rescan(Object *obj, GlyphgalleryData *d) {
@@ -264,17 +294,14 @@ ULONG Rescan(Object *obj, GlyphgalleryData *d) {
                 if (Object *e = Entry(b.item, b.spec, b.spec)) Add(builtin, e);
             Add(container, builtin);
         }
-        if (d->directory) Scan(d, d->directory, nullptr, container);
+        if (d->directory) Scan(d, d->directory, container);
         // By name, ignoring case; equal names keep their order.
         std::vector<Object *> rows = Children(container);
-        while (!rows.empty()) {
-            size_t best = 0;
-            for (size_t i = 1; i < rows.size(); i++)
-                if (strcasecmp(reinterpret_cast<const char *>(Attr(rows[i], KELA_Notify_UserData)),
-                               reinterpret_cast<const char *>(Attr(rows[best], KELA_Notify_UserData))) < 0)
-                    best = i;
-            Object *row = rows[best];
-            rows.erase(rows.begin() + long(best));
+        std::stable_sort(rows.begin(), rows.end(), [](Object *a, Object *b) {
+            return strcasecmp(reinterpret_cast<const char *>(Attr(a, KELA_Notify_UserData)),
+                              reinterpret_cast<const char *>(Attr(b, KELA_Notify_UserData))) < 0;
+        });
+        for (Object *row : rows) {
             const char *name = reinterpret_cast<const char *>(Attr(row, KELA_Notify_UserData));
             Object *label = MakeTags("Text.kel", {{KELA_Text_Contents, ULONG(name)},
                                                   {KELA_Area_Frame, ULONG(kEntryFrame)},
