@@ -2,6 +2,7 @@
 // platform's quoting rules, redirections, the built-in commands, programs of the system
 // tree, scripts and background shells, all seen through the shell's log of what ran,
 // the files the commands leave and dos's command-run entry.
+#include <deep_tree.h>
 #include <system_fixture.h>
 #include <tavro/library_interface.h>
 #include <proto/dos.h>
@@ -354,28 +355,20 @@ TEST_F(Shell, FileCommandsCopyDeleteListAndType) {
 // walk by name; the host's diff, find and sizes are the judges.
 TEST_F(Shell, CopyListAndDeleteWalkDeepTreesWhole) {
     namespace fs = std::filesystem;
-    const struct {
-        const char *top;
-        std::string part;
-        int depth, sideEvery;
-    } trees[] = {{"T:deep", "d", 300, 50}, {"T:long", std::string(100, 'c'), 35, 10}};
+    const tavro::testing::DeepTree trees[] = {{"T:deep", "d", 300}, {"T:long", std::string(100, 'c'), 35}};
     for (const auto &t : trees) {
         const std::string top = t.top, copy = top + "-copy", host = HostOf(t.top), hostCopy = HostOf(copy.c_str());
+        const int sideEvery = t.depth > 100 ? 50 : 10;
         std::vector<std::string> chain, sides; // platform names of the directories below the top
-        std::string level = host, name = top;
-        ASSERT_TRUE(fs::create_directory(host)) << t.top;
-        for (int n = 1; n <= t.depth; n++) {
-            level += "/" + t.part;
-            name += "/" + t.part;
-            ASSERT_TRUE(fs::create_directory(level)) << n;
+        const std::string deepest = tavro::testing::MakeChain(host, t, [&](const std::string &level, int n) {
             WriteHost(level + "/f", std::to_string(n));
-            chain.push_back(name);
-            if (n % t.sideEvery == 0) {
+            chain.push_back(top + level.substr(host.size()));
+            if (n % sideEvery == 0) {
                 WriteHost(level + "/side/g", "side " + std::to_string(n));
-                sides.push_back(name + "/side");
+                sides.push_back(chain.back() + "/side");
             }
-        }
-        ASSERT_GT(level.size(), t.part.size() > 1 ? 3500u : 600u);
+        });
+        ASSERT_GT(deepest.size(), t.part.size() > 1 ? 3500u : 600u);
 
         Result r = Run("Copy " + top + " " + copy + " ALL QUIET");
         EXPECT_EQ(r.rc, 0) << t.top << "\n" << r.out.substr(0, 400);

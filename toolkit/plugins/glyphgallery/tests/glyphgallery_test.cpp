@@ -3,6 +3,7 @@
 // clicked and row labels clicked through the input path reported to a target, the marks
 // of the images a group of picture displays uses, and the menu items of one item.
 #include "played_input.h"
+#include <deep_tree.h>
 #include <kel/ids/application.h>
 #include <kel/ids/gadgets.h>
 #include <kel/ids/image.h>
@@ -158,34 +159,25 @@ TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
 // (paths past 3,500 bytes): the images of the top, middle and bottom directories come
 // as rows of their own, named by the path below the library, sorted.
 TEST_F(GlyphgalleryTest, ReadsADeepLibraryWhole) {
-    const struct {
-        const char *library;
-        std::string part;
-        int depth;
-    } trees[] = {{"DeepGlyphs", "d", 300}, {"LongGlyphs", std::string(100, 'n'), 35}};
+    const tavro::testing::DeepTree trees[] = {{"DeepGlyphs", "d", 300}, {"LongGlyphs", std::string(100, 'n'), 35}};
     for (const auto &t : trees) {
-        const fs::path root = fs::path(tavro::testing::TreeRoot()) / t.library;
+        const std::string root = tavro::testing::TreeRoot() + "/" + t.top;
         fs::remove_all(root);
-        fs::path level = root;
-        std::string relative;
         std::vector<std::string> expected = {kBuiltinRow};
-        for (int n = 1; n <= t.depth; n++) {
-            level /= t.part;
-            relative += (n > 1 ? "/" : "") + t.part;
-            fs::create_directories(level);
-            if (n == 1 || n == t.depth / 2 || n == t.depth) {
-                fs::copy_file(KEL_GLYPH_BRUSH, level / "HardDrive.mb0");
-                expected.push_back(relative + ": 78=" + relative + "/HardDrive.mb0");
-            }
-        }
-        ASSERT_GT(level.string().size(), t.part.size() > 1 ? 3500u : 600u);
-        const std::string directory = std::string("SYS:") + t.library;
+        const std::string deepest = tavro::testing::MakeChain(root, t, [&](const std::string &level, int n) {
+            if (n != 1 && n != t.depth / 2 && n != t.depth) return;
+            fs::copy_file(KEL_GLYPH_BRUSH, level + "/HardDrive.mb0");
+            const std::string relative = level.substr(root.size() + 1);
+            expected.push_back(relative + ": 78=" + relative + "/HardDrive.mb0");
+        });
+        ASSERT_GT(deepest.size(), t.part.size() > 1 ? 3500u : 600u) << t.top;
+        const std::string directory = std::string("SYS:") + t.top;
         Object *browser = New("Glyphgallery.kel", {{KELA_Glyphgallery_Directory, Addr(directory.c_str())},
                                                    {KELA_Glyphgallery_Target, Addr(target_)}});
         ASSERT_NE(browser, nullptr);
         Object *win = Show(Group({browser}), true);
         RunLoopUntilIdle(app_);
-        EXPECT_EQ(Rows(browser), expected) << t.library;
+        EXPECT_EQ(Rows(browser), expected) << t.top;
         DisposeWindow(win);
         fs::remove_all(root);
     }
