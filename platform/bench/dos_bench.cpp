@@ -111,11 +111,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: dos_bench [ROUNDS]\n");
         return 1;
     }
-    const std::string root = tavro::MakeBenchTree("dos_bench");
-    if (root.empty()) return 1;
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
+    IExec = tavro::BootInBenchTree("dos_bench");
+    if (!IExec) return 1;
     tavro::LibraryInterface<DOSIFace> dos("dos.library", 53);
     IDOS = dos.get();
     if (!IDOS) {

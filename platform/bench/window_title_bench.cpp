@@ -43,11 +43,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: intuition_window_title_bench [ROUNDS]\n");
         return 1;
     }
-    const std::string root = tavro::MakeBenchTree("intuition_window_title_bench");
-    if (root.empty()) return 1;
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
+    IExec = tavro::BootInBenchTree("intuition_window_title_bench");
+    if (!IExec) return 1;
     tavro::LibraryInterface<GfxIFace> graphics("graphics.library", 54);
     tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 54);
     IGraphics = graphics.get();

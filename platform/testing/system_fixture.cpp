@@ -140,6 +140,18 @@ std::string ReadDosFile(const char *name) {
     return out;
 }
 
+ShellRun RunShellCaptured(const std::string &line) {
+    LibraryInterface<DOSIFace> dos("dos.library", 36);
+    if (!dos) return {-1, ""};
+    BPTR out = dos->Open("T:shell-run.out", MODE_NEWFILE);
+    EXPECT_NE(out, 0);
+    BPTR old = dos->SelectOutput(out);
+    long rc = RunShellLine(line);
+    dos->SelectOutput(old);
+    dos->Close(out);
+    return {rc, ReadDosFile("T:shell-run.out")};
+}
+
 void SystemTest::SetUp() {
     ResetMemoryErrors();
     liveAtStart_ = LiveAllocations();

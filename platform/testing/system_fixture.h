@@ -16,6 +16,13 @@ void InstallModule(const std::string &builtFile, const std::string &treePath);
 // A file of the running system read whole through dos (e.g. "RAM:out"); empty when it
 // cannot be opened.
 std::string ReadDosFile(const char *name);
+// A line run through the shell with its output in the file T:shell-run.out: the line's
+// return code and what it printed.
+struct ShellRun {
+    long rc;
+    std::string out;
+};
+ShellRun RunShellCaptured(const std::string &line);
 
 class SystemTest : public ::testing::Test {
 protected:

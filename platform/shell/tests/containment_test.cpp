@@ -44,20 +44,8 @@ protected:
         allowLeaks_ = true;
     }
 
-    struct Result {
-        long rc;
-        std::string out;
-    };
-    // Runs the line through the shell with its output (and error output) in a file.
-    static Result Run(const std::string &line) {
-        BPTR out = IDOS->Open("T:containment.out", MODE_NEWFILE);
-        EXPECT_NE(out, 0);
-        BPTR old = IDOS->SelectOutput(out);
-        long rc = tavro::RunShellLine(line);
-        IDOS->SelectOutput(old);
-        IDOS->Close(out);
-        return {rc, ReadHost(tavro::HostPath("T:containment.out"))};
-    }
+    using Result = tavro::testing::ShellRun;
+    static Result Run(const std::string &line) { return tavro::testing::RunShellCaptured(line); }
     static inline tavro::LibraryInterface<DOSIFace> dosBase_;
 };
 

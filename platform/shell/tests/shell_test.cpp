@@ -100,20 +100,8 @@ protected:
         gRunCommand = nullptr;
     }
 
-    // Runs the line through the shell with this test's output (and error output) in a file.
-    struct Result {
-        long rc;
-        std::string out;
-    };
-    static Result Run(const std::string &line) {
-        BPTR out = IDOS->Open("T:shell.out", MODE_NEWFILE);
-        EXPECT_NE(out, 0);
-        BPTR old = IDOS->SelectOutput(out);
-        long rc = tavro::RunShellLine(line);
-        IDOS->SelectOutput(old);
-        IDOS->Close(out);
-        return {rc, ReadHost(HostOf("T:shell.out"))};
-    }
+    using Result = tavro::testing::ShellRun;
+    static Result Run(const std::string &line) { return tavro::testing::RunShellCaptured(line); }
     static std::vector<Argv> Ran() {
         std::vector<Argv> out;
         for (const tavro::ShellCommand &c : tavro::ShellLog()) out.push_back(c.argv);
