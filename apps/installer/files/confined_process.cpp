@@ -1,13 +1,17 @@
 // The script may not end, signal or change the process: the process is the whole system.
-// The program is linked with these wrappers in place of the C library's signal, id and
-// loading calls (--wrap, CMakeLists.txt), which refuse while the interpreter runs (EPERM,
-// so PermissionError): raising or sending a signal, an alarm or interval timer, setting a
-// signal handler, an alternate signal stack or the signal mask, changing the process's
-// user, group or session ids, and loading native code. Beside them the interpreter's own
-// functions that would end the process or fault on purpose are replaced: os._exit and
-// os.abort end the script as sys.exit does, and signal.alarm, signal.setitimer and
-// faulthandler's handlers and crash functions raise PermissionError. A builtin module made
-// again (importlib, _imp) is the one with these replacements.
+// The program is linked with these wrappers in place of the C library's signal, id,
+// scheduling, environment, clock and loading calls (--wrap, CMakeLists.txt), which refuse
+// while the interpreter runs (EPERM, so PermissionError): raising or sending a signal, an
+// alarm or interval timer, setting a signal handler, an alternate signal stack or the
+// signal mask, changing the process's user, group or session ids, its file creation mask,
+// priorities, processor affinity or scheduling, its environment or the host's clock, and
+// loading native code. Beside them the interpreter's own functions that would end the
+// process, fault on purpose or set it otherwise are replaced: os._exit and os.abort end the
+// script as sys.exit does; signal.alarm, signal.setitimer, process descriptors
+// (os.pidfd_open, signal.pidfd_send_signal), faulthandler's handlers and crash functions,
+// and setting the C library's locale (locale.setlocale with a locale; asking stays) raise
+// PermissionError. A builtin module made again (importlib, _imp) is the one with these
+// replacements.
 #include "confined_files.h"
 #include "confined_calls.h"
 #include <Python.h>
@@ -17,7 +21,11 @@
 #include <grp.h>
 #include <iterator>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <ctime>
 #include <unistd.h>
 
 using ConfinedCalls::Checking;
@@ -46,6 +54,15 @@ int __real_initgroups(const char *, gid_t);
 pid_t __real_setsid();
 int __real_setpgid(pid_t, pid_t);
 int __real_setpgrp();
+mode_t __real_umask(mode_t);
+int __real_nice(int);
+int __real_setpriority(int, id_t, int);
+int __real_sched_setaffinity(pid_t, size_t, const cpu_set_t *);
+int __real_sched_setscheduler(pid_t, int, const struct sched_param *);
+int __real_sched_setparam(pid_t, const struct sched_param *);
+int __real_setenv(const char *, const char *, int);
+int __real_unsetenv(const char *);
+int __real_clock_settime(clockid_t, const struct timespec *);
 void *__real_dlopen(const char *, int);
 
 int __wrap_raise(int signal) { return Checking() ? Fail(EPERM) : __real_raise(signal); }
@@ -90,6 +107,31 @@ int __wrap_initgroups(const char *user, gid_t group) {
 pid_t __wrap_setsid() { return Checking() ? Fail(EPERM) : __real_setsid(); }
 int __wrap_setpgid(pid_t pid, pid_t group) { return Checking() ? Fail(EPERM) : __real_setpgid(pid, group); }
 int __wrap_setpgrp() { return Checking() ? Fail(EPERM) : __real_setpgrp(); }
+// The file creation mask, priorities and scheduling hold for every task of the system (a
+// mask of 0777 would make every file made afterwards unwritable).
+mode_t __wrap_umask(mode_t mask) { return Checking() ? mode_t(Fail(EPERM)) : __real_umask(mask); }
+int __wrap_nice(int increment) { return Checking() ? Fail(EPERM) : __real_nice(increment); }
+int __wrap_setpriority(int which, id_t who, int priority) {
+    return Checking() ? Fail(EPERM) : __real_setpriority(which, who, priority);
+}
+int __wrap_sched_setaffinity(pid_t pid, size_t size, const cpu_set_t *set) {
+    return Checking() ? Fail(EPERM) : __real_sched_setaffinity(pid, size, set);
+}
+int __wrap_sched_setscheduler(pid_t pid, int policy, const struct sched_param *param) {
+    return Checking() ? Fail(EPERM) : __real_sched_setscheduler(pid, policy, param);
+}
+int __wrap_sched_setparam(pid_t pid, const struct sched_param *param) {
+    return Checking() ? Fail(EPERM) : __real_sched_setparam(pid, param);
+}
+// The host's environment is the platform's settings (TAVRO_SCREENSHOT names where screens
+// are written) and is read by other tasks meanwhile; os.environ stays as it is too.
+int __wrap_setenv(const char *name, const char *value, int replace) {
+    return Checking() ? Fail(EPERM) : __real_setenv(name, value, replace);
+}
+int __wrap_unsetenv(const char *name) { return Checking() ? Fail(EPERM) : __real_unsetenv(name); }
+int __wrap_clock_settime(clockid_t clock, const struct timespec *time) {
+    return Checking() ? Fail(EPERM) : __real_clock_settime(clock, time);
+}
 // Native code of the script's own would run beside every check.
 void *__wrap_dlopen(const char *file, int flags) { return Checking() ? nullptr : __real_dlopen(file, flags); }
 
@@ -128,9 +170,22 @@ PyObject *AbortScript(PyObject *, PyObject *, PyObject *) {
 constexpr int kCallFlags = METH_VARARGS | METH_KEYWORDS;
 PyCFunction AsFunction(PyCFunctionWithKeywords f) { return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f)); }
 
+// _locale's own setlocale, for the question.
+PyObject *gSetLocale = nullptr;
+
+// setlocale(category): the C library's locale in use. Setting one would change how every
+// task of the system reads and writes numbers and texts.
+PyObject *AskLocale(PyObject *self, PyObject *args, PyObject *kwargs) {
+    if (PyTuple_Check(args) && PyTuple_GET_SIZE(args) > 1 && PyTuple_GET_ITEM(args, 1) != Py_None)
+        return Refused(self, args, kwargs);
+    return PyObject_Call(gSetLocale, args, kwargs);
+}
+
 PyMethodDef kRefused = {"refused", AsFunction(Refused), kCallFlags, "Refused: the script may not do this on the host."};
 PyMethodDef kEndScript = {"_exit", AsFunction(EndScript), kCallFlags, "_exit(status): ends the script as sys.exit does."};
 PyMethodDef kAbortScript = {"abort", AsFunction(AbortScript), kCallFlags, "abort(): ends the script as a failure."};
+PyMethodDef kAskLocale = {"setlocale", AsFunction(AskLocale), kCallFlags,
+                          "setlocale(category): the locale in use; setting one is refused."};
 
 // The functions each module gets in place of its own (the os module took posix's).
 const struct {
@@ -142,6 +197,9 @@ const struct {
     {"os", "_exit", &kEndScript},           {"os", "abort", &kAbortScript},
     {"_signal", "alarm", &kRefused},        {"_signal", "setitimer", &kRefused},
     {"signal", "alarm", &kRefused},         {"signal", "setitimer", &kRefused},
+    {"posix", "pidfd_open", &kRefused},     {"os", "pidfd_open", &kRefused},
+    {"_signal", "pidfd_send_signal", &kRefused}, {"signal", "pidfd_send_signal", &kRefused},
+    {"_locale", "setlocale", &kAskLocale},  {"locale", "_setlocale", &kAskLocale},
     {"faulthandler", "enable", &kRefused},  {"faulthandler", "register", &kRefused},
     {"faulthandler", "dump_traceback_later", &kRefused},
     {"faulthandler", "_read_null", &kRefused}, {"faulthandler", "_sigsegv", &kRefused},
@@ -150,13 +208,19 @@ const struct {
 };
 
 // The builtin modules given the replacements: making one again gives this one back.
-const char *const kKept[] = {"posix", "_signal", "faulthandler", "_imp"};
+const char *const kKept[] = {"posix", "_signal", "faulthandler", "_locale", "_imp"};
 PyObject *gKept[std::size(kKept)] = {};
 
 // _imp's own create_builtin and exec_builtin (one argument each), kept as their C
 // functions: no object of theirs stays for the script to find.
 PyCFunction gCreateBuiltin = nullptr, gExecBuiltin = nullptr;
 PyObject *gImp = nullptr;
+
+PyObject *KeptNamed(const char *name) {
+    for (size_t k = 0; k < std::size(kKept); k++)
+        if (strcmp(name, kKept[k]) == 0) return gKept[k];
+    return nullptr;
+}
 
 PyObject *KeptModule(PyObject *spec) {
     PyObject *name = PyObject_GetAttrString(spec, "name");
@@ -211,15 +275,14 @@ bool GuardProcess() {
     for (size_t k = 0; ok && k < std::size(kKept); k++) ok = (gKept[k] = PyImport_ImportModule(kKept[k])) != nullptr;
     PyObject *os = ok ? PyImport_ImportModule("os") : nullptr;
     ok = os != nullptr;
-    // The signal module takes _signal's functions when it is imported; one imported
-    // already is given the replacements too.
+    ok = ok && (gSetLocale = PyObject_GetAttrString(KeptNamed("_locale"), "setlocale")) != nullptr;
+    // The signal and locale modules take _signal's and _locale's functions when they are
+    // imported; one imported already is given the replacements too.
     PyObject *modules = PyImport_GetModuleDict();
-    PyObject *signal = modules ? PyDict_GetItemString(modules, "signal") : nullptr;
     for (const auto &r : kReplaced) {
         if (!ok) break;
-        PyObject *module = strcmp(r.module, "os") == 0 ? os : strcmp(r.module, "signal") == 0 ? signal : nullptr;
-        for (size_t k = 0; !module && k < std::size(kKept); k++)
-            if (strcmp(r.module, kKept[k]) == 0) module = gKept[k];
+        PyObject *module = strcmp(r.module, "os") == 0 ? os : KeptNamed(r.module);
+        if (!module && modules) module = PyDict_GetItemString(modules, r.module);
         if (module) ok = Replace(module, r.name, r.replacement);
     }
     gImp = gKept[std::size(kKept) - 1];
@@ -231,6 +294,7 @@ bool GuardProcess() {
 
 void ForgetProcessGuards() {
     for (PyObject *&kept : gKept) Py_CLEAR(kept);
+    Py_CLEAR(gSetLocale);
 }
 
 } // namespace ConfinedFiles

@@ -109,19 +109,62 @@ struct CaseLess {
     bool operator()(const std::string &a, const std::string &b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };
 
+// A name the package would make in the install drawer, and what it would be made from.
+struct MadeName {
+    std::string name;   // in the install drawer
+    std::string source; // as the script named it, or joined to a drawer it named
+    bool drawer;
+    bool entry; // the entry's own name, not one its drawer brings
+};
+
+bool SameObject(const std::string &a, const std::string &b) {
+    BPTR first = IDOS->Lock(a.c_str(), SHARED_LOCK), second = first ? IDOS->Lock(b.c_str(), SHARED_LOCK) : 0;
+    const bool same = second && IDOS->SameLock(first, second) == LOCK_SAME;
+    IDOS->UnLock(second);
+    IDOS->UnLock(first);
+    return same;
+}
+
 } // namespace
 
-// Two entries that would be copied to one name (SYS:a/x and SYS:b/x both become x, and
-// names match whatever their case) are refused before anything is copied, rather than the
-// second silently replacing the first.
+// Every name the install would make, an entry's own and those its drawer's contents bring,
+// however deep: two sources that would be copied to one name (SYS:a/x and SYS:b/x both
+// become x, as do the x of two drawers given with "/"; names match whatever their case)
+// are refused before anything is copied, rather than the second silently replacing the
+// first. A drawer that two drawers' contents bring is made once and takes both, so only
+// what lies in it can clash; two entries of one name clash whatever they are. The walk
+// mirrors CopyDirectory's.
 bool CFilePackage::RefuseClashingEntries(CGUIWindow *window) {
-    std::map<std::string, const FileEntry *, CaseLess> names;
+    std::vector<MadeName> made;
     for (const FileEntry &entry : entries_) {
-        if (entry.contentsOnly) continue; // its contents go into the drawer itself
-        auto [at, added] = names.emplace(NameInDestination(entry.path.c_str()), &entry);
-        if (added || IDOS->SameLock(at->second->lock, entry.lock) == LOCK_SAME) continue;
-        window->MessageBox(gLocale->GetString(MSG_OK), gLocale->GetString(MSG_NAME_CLASH), at->second->path.c_str(),
-                           entry.path.c_str(), at->first.c_str());
+        const bool drawer = Utils::IsDir(entry.lock);
+        const std::string own = NameInDestination(entry.path.c_str());
+        // A file is copied under its name, with or without a "/" behind it.
+        if ((!entry.contentsOnly || !drawer) && !own.empty()) made.push_back({own, entry.path, drawer, true});
+        if (!drawer) continue;
+        // The destination and source names of the drawers entered, by depth.
+        std::vector<std::pair<std::string, std::string>> at{{entry.contentsOnly ? std::string() : own, entry.path}};
+        Utils::DrawerWalk walk(entry.lock);
+        while (ExamineData *e = walk.Next()) {
+            if (!window->Ping()) return true;
+            at.resize(walk.Depth() + 1);
+            const bool inner = Utils::IsPlainDrawer(e);
+            if (!inner && !EXD_IS_FILE(e)) continue;
+            std::string name = Joined(at.back().first, e->Name), source = Joined(at.back().second, e->Name);
+            if (name.empty() || source.empty()) continue; // the copy stops there
+            if (inner && walk.Enter(e)) at.emplace_back(name, source);
+            made.push_back({std::move(name), std::move(source), inner, false});
+        }
+    }
+    // Looked at once the walks have given the current directory back: sources may be
+    // named relative to it.
+    std::map<std::string, const MadeName *, CaseLess> names;
+    for (const MadeName &m : made) {
+        auto [at, added] = names.emplace(m.name, &m);
+        const MadeName &was = *at->second;
+        if (added || (was.drawer && m.drawer && !(was.entry && m.entry)) || SameObject(was.source, m.source)) continue;
+        window->MessageBox(gLocale->GetString(MSG_OK), gLocale->GetString(MSG_NAME_CLASH), was.source.c_str(),
+                           m.source.c_str(), was.name.c_str());
         return true;
     }
     return false;

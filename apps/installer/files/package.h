@@ -82,7 +82,9 @@ public:
     static constexpr ULONG kCopyBufferSize = 0x40000;
 
 private:
-    // Shows why and answers true when two entries would be copied to one name.
+    // Shows why and answers true when two sources would be copied to one name (the
+    // entries' own names and every name their drawers bring); true also when the user
+    // stops the installation meanwhile.
     bool RefuseClashingEntries(CGUIWindow *window);
     std::vector<FileEntry> entries_;
     void *copyBuffer_ = nullptr; // only during Install

@@ -12,6 +12,7 @@
 #include "host_files.h"
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -464,11 +465,17 @@ TEST_F(Installer, NoLinkLengthOrRaceLeadsAScriptOutOfTheTree) {
     fs::remove_all(outside, ec);
 }
 
-// The process is the whole system: signals, timers, handlers, faults on purpose, ids and
-// the root are refused, and the program goes on.
+// The process is the whole system: signals, timers, handlers, faults on purpose, ids, the
+// root and the process's settings are refused, and the program goes on.
 TEST_F(Installer, AScriptCannotSignalOrChangeTheProcess) {
     WriteScript("RAM:process.py", "process.py");
+    const mode_t mask = umask(022);
+    umask(mask);
+    unsetenv("PKGINSTALL_PROBE");
     EXPECT_EQ(Run("pkginstall PACKAGE=process.py"), 0);
+    const mode_t maskAfter = umask(mask);
+    EXPECT_EQ(maskAfter, mask) << "the host's file creation mask";
+    EXPECT_EQ(getenv("PKGINSTALL_PROBE"), nullptr) << "the host's environment";
     std::vector<std::string> expected;
     for (const char *call : {"raise_signal", "pthread_kill", "alarm", "setitimer", "a handler", "siginterrupt",
                              "the signal mask", "faulthandler.enable", "faulthandler._sigsegv",
@@ -476,8 +483,13 @@ TEST_F(Installer, AScriptCannotSignalOrChangeTheProcess) {
                              "faulthandler._stack_overflow", "faulthandler._fatal_error_c_thread",
                              "faulthandler.register", "faulthandler.dump_traceback_later", "faulthandler reloaded",
                              "faulthandler made again", "chroot", "setuid", "setgid", "setgroups", "setsid",
-                             "setpgid"})
+                             "setpgid", "umask", "nice", "setpriority", "sched_setaffinity", "sched_setscheduler",
+                             "sched_setparam", "unsetenv", "putenv", "environ set", "setlocale", "clock_settime",
+                             "pidfd_open", "pidfd_send_signal", "setlocale made again"})
         expected.push_back(std::string("refused ") + call + " PermissionError");
+    expected.push_back("done environ unchanged True");
+    expected.push_back("done locale asked C");
+    expected.push_back("done settings asked ('int', True, True, True)");
     expected.push_back("done posix made again True");
     expected.push_back("still here");
     EXPECT_EQ(Out(), expected) << Read("RAM:err");

@@ -596,28 +596,52 @@ TEST_F(Wizard, ADeepDrawerIsCopiedWholeAndOneInstalledIntoItselfIsRefused) {
     for (const char *made : {"/pkg/Deep", "/deep-target", "/shell-copy"}) fs::remove_all(work + made, ec);
 }
 
-// Two entries that would go in under one name (named from volumes, their drawers apart,
-// the case of their names aside) are refused before anything of the package is copied.
+// Two sources that would go in under one name are refused before anything of the package
+// is copied: entries named from volumes, their drawers apart, and what drawers bring in,
+// however deep, the case of their names aside. Drawers that meet are one drawer, and one
+// file given twice is no clash.
 TEST_F(Wizard, EntriesThatWouldTakeOneNameAreRefusedBeforeAnyIsCopied) {
+    namespace fs = std::filesystem;
     MakeDir("SYS:work");
-    MakeDir("SYS:work/pkg");
-    for (const char *drawer : {"SYS:work/pa", "SYS:work/pb"}) MakeDir(drawer);
+    for (const char *drawer : {"SYS:work/pa", "SYS:work/pb", "SYS:work/da", "SYS:work/da/Sub", "SYS:work/db",
+                               "SYS:work/db/SUB", "SYS:work/dc", "SYS:work/dc/Sub", "SYS:work/dc/x.txt"})
+        MakeDir(drawer);
     Write("SYS:work/pa/first.txt", "first");
     Write("SYS:work/pa/x.txt", "from pa");
     Write("SYS:work/pb/x.txt", "from pb");
+    Write("SYS:work/da/a.txt", "a");
+    Write("SYS:work/da/Sub/deep.txt", "from da");
+    Write("SYS:work/db/SUB/DEEP.TXT", "from db");
+    Write("SYS:work/dc/Sub/other.txt", "other");
+    Write("SYS:work/dc/x.txt/in.txt", "in");
     const struct {
-        const char *second;
-    } cases[] = {{"SYS:work/pb/x.txt"}, {"SYS:work/pb/X.TXT"}};
+        const char *entries, *first, *second, *name;
+    } cases[] = {
+        {"'SYS:work/pa/x.txt', 'SYS:work/pb/x.txt'", "SYS:work/pa/x.txt", "SYS:work/pb/x.txt", "x.txt"},
+        {"'SYS:work/pa/x.txt', 'SYS:work/pb/X.TXT'", "SYS:work/pa/x.txt", "SYS:work/pb/X.TXT", "x.txt"},
+        {"'SYS:work/pa/x.txt', 'SYS:work/pb/'", "SYS:work/pa/x.txt", "SYS:work/pb/x.txt", "x.txt"},
+        {"'SYS:work/da/', 'SYS:work/db/'", "SYS:work/da/Sub/deep.txt", "SYS:work/db/SUB/DEEP.TXT", "Sub/deep.txt"},
+        {"'SYS:work/pa/x.txt', 'SYS:work/dc/'", "SYS:work/pa/x.txt", "SYS:work/dc/x.txt", "x.txt"},
+        {"'SYS:work/da/', 'SYS:work/dc/', 'SYS:work/da/a.txt'", nullptr, nullptr, nullptr},
+    };
+    const std::string destination = tavro::HostPath("SYS:work/clash");
     for (const auto &c : cases) {
-        for (const char *old : {"SYS:work/clash/first.txt", "SYS:work/clash/x.txt"}) IDOS->DeleteFile(old);
-        auto asked = InstallPackage("SYS:work/clash",
-                                    std::string("'SYS:work/pa/first.txt', 'SYS:work/pa/x.txt', '") + c.second + "'");
-        ASSERT_EQ(asked.size(), 1u) << c.second;
-        EXPECT_EQ(asked[0].text, std::string("\"SYS:work/pa/x.txt\" and \"") + c.second +
-                                     "\" would both be installed as \"x.txt\": nothing of the package is installed");
-        EXPECT_FALSE(Exists("SYS:work/clash/first.txt")) << c.second << ": nothing is copied";
-        EXPECT_FALSE(Exists("SYS:work/clash/x.txt")) << c.second;
+        std::error_code ec;
+        fs::remove_all(destination, ec);
+        auto asked = InstallPackage("SYS:work/clash", std::string("'SYS:work/pa/first.txt', ") + c.entries);
+        if (!c.name) {
+            EXPECT_TRUE(asked.empty()) << c.entries;
+            for (const char *made : {"first.txt", "a.txt", "Sub/deep.txt", "Sub/other.txt", "x.txt/in.txt"})
+                EXPECT_TRUE(Exists(std::string("SYS:work/clash/") + made)) << c.entries << ": " << made;
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u) << c.entries;
+        EXPECT_EQ(asked[0].text, std::string("\"") + c.first + "\" and \"" + c.second + "\" would both be installed as \"" +
+                                     c.name + "\": nothing of the package is installed");
+        EXPECT_EQ(asked[0].buttons, std::vector<std::string>{"_OK"});
+        EXPECT_TRUE(fs::is_empty(destination, ec) && !ec) << c.entries << ": nothing is copied";
     }
+    EXPECT_EQ(Read("SYS:work/clash/Sub/deep.txt"), "from da");
 }
 
 // A script page built again keeps the first build's elements addressable until the page
@@ -780,6 +804,9 @@ TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
         {"sys.exit('giving up')", "SystemExit: giving up"},
         {"__import__('os')._exit(3)", "SystemExit: 3"},
         {"__import__('os').abort()", "SystemExit: The script ended with abort()"},
+        // The system's settings stay as they are while the wizard runs too.
+        {"__import__('os').umask(0o777)", "PermissionError: [Errno 1] Operation not permitted"},
+        {"__import__('locale').setlocale(0, 'C')", "PermissionError: the script may not do this on the host"},
         // A hook that exits while the error is printed: the interpreter's display shows it.
         {"sys.excepthook = lambda *exc: sys.exit(5)\n    1 / 0", "ZeroDivisionError: division by zero"},
     };

@@ -1,7 +1,8 @@
 # The process is the whole system: a script may not signal it, time it, take its signals
-# or its faults, end it on purpose or change its ids and root. Each is refused, also
-# through a builtin module made again.
-import faulthandler, importlib, importlib.util, os, signal, sys, threading, _imp
+# or its faults, end it on purpose or change its ids, root, file creation mask, priorities,
+# scheduling, environment, locale or clock. Each is refused, also through a builtin module
+# made again.
+import faulthandler, importlib, importlib.util, locale, os, signal, sys, threading, time, _imp
 
 
 def attempt(label, call):
@@ -33,5 +34,25 @@ attempt("setgid", lambda: os.setgid(os.getgid()))
 attempt("setgroups", lambda: os.setgroups(os.getgroups()))
 attempt("setsid", os.setsid)
 attempt("setpgid", lambda: os.setpgid(0, 0))
+attempt("umask", lambda: os.umask(0o777))
+attempt("nice", lambda: os.nice(0))
+attempt("setpriority", lambda: os.setpriority(os.PRIO_PROCESS, 0, os.getpriority(os.PRIO_PROCESS, 0)))
+attempt("sched_setaffinity", lambda: os.sched_setaffinity(0, os.sched_getaffinity(0)))
+attempt("sched_setscheduler", lambda: os.sched_setscheduler(0, os.SCHED_OTHER, os.sched_param(0)))
+attempt("sched_setparam", lambda: os.sched_setparam(0, os.sched_param(0)))
+attempt("unsetenv", lambda: os.unsetenv("PKGINSTALL_PROBE"))
+attempt("putenv", lambda: os.putenv("PKGINSTALL_PROBE", "put"))
+attempt("environ set", lambda: os.environ.__setitem__("PKGINSTALL_PROBE", "set"))
+attempt("setlocale", lambda: locale.setlocale(locale.LC_ALL, "C"))
+# CLOCK_MONOTONIC cannot be set at all: the host would refuse it with EINVAL.
+attempt("clock_settime", lambda: time.clock_settime(time.CLOCK_MONOTONIC, 0))
+attempt("pidfd_open", lambda: os.pidfd_open(os.getpid()))
+reader, writer = os.pipe()
+attempt("pidfd_send_signal", lambda: signal.pidfd_send_signal(reader, 0))
+attempt("setlocale made again", lambda: _imp.create_builtin(importlib.util.find_spec("_locale")).setlocale(0, "C"))
+attempt("environ unchanged", lambda: "PKGINSTALL_PROBE" not in os.environ)
+attempt("locale asked", lambda: locale.setlocale(locale.LC_NUMERIC))
+attempt("settings asked", lambda: (type(os.getpriority(os.PRIO_PROCESS, 0)).__name__, len(os.sched_getaffinity(0)) > 0,
+                                   os.sched_getscheduler(0) >= 0, time.clock_gettime(time.CLOCK_REALTIME) > 0))
 attempt("posix made again", lambda: _imp.create_builtin(importlib.util.find_spec("posix")) is sys.modules["posix"])
 print("still here")
