@@ -92,6 +92,20 @@ BYTE DecodeTrack(cwUnit *u, int cylinder) {
     return err;
 }
 
+// True when the buffer of track t holds every sector that bytes o .. o + length - 1 touch:
+// the whole track decoded (or written), or each of those sectors marked good.
+bool PieceInCache(const cwUnit *u, int t, ULONG o, ULONG length) {
+    if (!u->track_buf[t]) return false;
+    if (u->track_valid[t]) return true;
+    const ULONG size = FormatOf(u).sector_size;
+    if (length == 0 || size == 0) return length == 0;
+    for (ULONG k = o / size; k <= (o + length - 1) / size; k++)
+        if (k >= CW_MARK_SECTORS || !u->sector_ok[t][k]) return false;
+    return true;
+}
+
+// A track with a damaged sector still serves its good ones: only a piece that touches a
+// sector not decoded reads the disk again, and only such a piece fails.
 BYTE read_track(cwUnit *u, IOStdReq *io) {
     io->io_Actual = 0;
     ULONG o = 0;
@@ -101,7 +115,7 @@ BYTE read_track(cwUnit *u, IOStdReq *io) {
     const int cylinder = t / Heads(u);
     SetTrack(u, t);
     BYTE err = 0;
-    if (!(u->track_buf[t] && u->track_valid[t])) {
+    if (!PieceInCache(u, t, o, io->io_Length)) {
         UBYTE *buffer = u->track_buf[t] ? u->track_buf[t] : NewTrackBuffer(u);
         if (!buffer) {
             if (stop) motor_off(u);
@@ -116,10 +130,13 @@ BYTE read_track(cwUnit *u, IOStdReq *io) {
         else err = DecodeTrack(u, cylinder);
         u->track_valid[t] = err == 0;
         if (err) u->track = -1;
+        // Only a read that ran to its end vouches for the sectors it marked.
+        if (err && err != TDERR_TooFewSecs) ClearMarks(u, t);
         UseBuffer(u, nullptr);
+        if (err == TDERR_TooFewSecs && PieceInCache(u, t, o, io->io_Length)) err = 0;
     }
     std::memcpy(io->io_Data, u->track_buf[t] + o, io->io_Length);
-    io->io_Actual = io->io_Length;
+    io->io_Actual = err ? 0 : io->io_Length;
     gReadTrack = gReadSector = nullptr;
     if (stop) motor_off(u);
     return err;
@@ -163,6 +180,7 @@ BYTE write_track(cwUnit *u, IOStdReq *io) {
 
 // Splits a byte-addressed transfer into pieces of chunk bytes, one handler call each.
 BYTE std_cyl(cwUnit *u, IOStdReq *io, ULONG chunk, TrackHandler handler) {
+    io->io_Actual = 0;
     watch_disk(u);
     if (!u->disk_in) return TDERR_DiskChanged;
     ULONG pieces = 1, length = io->io_Length;
@@ -187,6 +205,11 @@ BYTE std_cyl(cwUnit *u, IOStdReq *io, ULONG chunk, TrackHandler handler) {
 }
 
 BYTE read_cyl(cwUnit *u, IOStdReq *io) {
+    // The 64-bit read sends the offset's high word in io_Actual: 4 GiB on is past any floppy.
+    if (io->io_Command == NSCMD_ETD_READ64 && io->io_Actual) {
+        io->io_Actual = 0;
+        return IOERR_BADADDRESS;
+    }
     if (!u->motor_state) motor_on(u);
     ULONG o = 0;
     int t = TrackOf(u, io->io_Offset, &o);
@@ -290,6 +313,7 @@ BYTE rawread_track(cwUnit *u, IOStdReq *io) {
 }
 
 BYTE rawread_cyl(cwUnit *u, IOStdReq *io) {
+    io->io_Actual = 0;
     if (!u->motor_state) {
         motor_on(u);
         motor_off(u);
@@ -300,6 +324,7 @@ BYTE rawread_cyl(cwUnit *u, IOStdReq *io) {
 }
 
 BYTE rawwrite_cyl(cwUnit *u, IOStdReq *io) {
+    io->io_Actual = 0;
     watch_disk(u);
     if (!u->disk_in) return TDERR_DiskChanged;
     if (io->io_Offset >= ULONG(cache_tracks(u))) return IOERR_BADADDRESS;

@@ -100,12 +100,14 @@ protected:
         }
         opened_.clear();
     }
-    static BYTE Do(IOStdReq *io, UWORD command, APTR data = nullptr, ULONG length = 0, ULONG offset = 0) {
+    // actual: io_Actual as the request is sent (the 64-bit read's high offset word).
+    static BYTE Do(IOStdReq *io, UWORD command, APTR data = nullptr, ULONG length = 0, ULONG offset = 0,
+                   ULONG actual = 0) {
         io->io_Command = command;
         io->io_Data = data;
         io->io_Length = length;
         io->io_Offset = offset;
-        io->io_Actual = 0;
+        io->io_Actual = actual;
         return IExec->DoIO(reinterpret_cast<IORequest *>(io));
     }
     static inline tavro::LibraryInterface<DOSIFace> dos_;

@@ -333,7 +333,45 @@ TEST_F(FluxcardDevice, ADriveWithoutTrackZeroFailsItsSeeks) {
     EXPECT_EQ(steps, 3u + 86u) << "three steps out, then the start-up recalibration";
     std::vector<uint8_t> buf(512);
     EXPECT_EQ(Do(io, CMD_READ, buf.data(), 512, 0), TDERR_SeekError);
+    EXPECT_EQ(io->io_Actual, 0u) << "nothing was read";
     EXPECT_EQ(card.Drive(0).steps, steps + 86);
+}
+
+// A transfer that fails counts nothing as done, whatever io_Actual held when it was sent.
+TEST_F(FluxcardDevice, FailedTransfersReportNothingDone) {
+    FluxCardChip &card = Plug(CardVariant::MK4, 4);
+    IOStdReq *held = OpenOnDisk(card, kMsdosDD, Pattern(737280, 9)); // drive 1 stays empty
+    IOStdReq *empty = Open(1, kMsdosDD);
+    ASSERT_TRUE(held && empty);
+    constexpr ULONG kTrack = 9 * 512, kStale = 0x5A5A;
+    struct Case {
+        IOStdReq *io;
+        UWORD command;
+        bool protect;
+        ULONG offset, sent; // io_Actual as sent: the 64-bit read's high offset word
+        BYTE error;
+    };
+    const Case cases[] = {
+        {empty, CMD_READ, false, 0, kStale, TDERR_DiskChanged},
+        {empty, ETD_READ, false, 0, kStale, TDERR_DiskChanged},
+        {empty, CMD_WRITE, false, 0, kStale, TDERR_DiskChanged},
+        {empty, TD_FORMAT, false, 0, kStale, TDERR_DiskChanged},
+        {empty, TD_RAWREAD, false, 0, kStale, TDERR_DiskChanged},
+        {empty, TD_RAWWRITE, false, 0, kStale, TDERR_DiskChanged},
+        {held, CMD_WRITE, true, 0, kStale, TDERR_WriteProt},
+        {held, TD_FORMAT, true, 0, kStale, TDERR_WriteProt},
+        {held, CMD_READ, false, 737280, kStale, IOERR_BADADDRESS},
+        {held, CMD_WRITE, false, 737280, kStale, IOERR_BADADDRESS},
+        {held, NSCMD_ETD_READ64, false, 0, 1, IOERR_BADADDRESS}, // 4 GiB on: past any floppy
+    };
+    std::vector<uint8_t> buf(kTrack);
+    for (const Case &c : cases) {
+        SCOPED_TRACE("command " + std::to_string(c.command) + (c.io == empty ? " without a disk" : " on the disk") +
+                     " at " + std::to_string(c.offset));
+        card.Drive(0).disk->writeProtected = c.protect;
+        EXPECT_EQ(Do(c.io, c.command, buf.data(), kTrack, c.offset, c.sent), c.error);
+        EXPECT_EQ(c.io->io_Actual, 0u);
+    }
 }
 
 // A sector table puts its IDs into the headers of the next format, after which the row's
