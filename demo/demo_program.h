@@ -6,7 +6,10 @@
 #include <proto/dos.h>
 #include <dos/dos.h>
 #include <tavro/library_interface.h>
+#include <tavro/host.h>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <strings.h>
 
 struct DOSIFace *IDOS = nullptr;
@@ -23,17 +26,33 @@ inline LONG Fail(CONST_STRPTR program, CONST_STRPTR what) {
     return RETURN_FAIL;
 }
 
-// The host path of a leading "TO=<path>" argument into path (size bytes), quotes taken off
-// and ended at a blank or the line's end; empty when the argument is not there.
+// The path of a leading "TO=<path>" argument into path (size bytes): up to the closing
+// quote when quoted (blanks included), else up to a blank or the line's end; empty when
+// the argument is not there.
 inline void ToArgument(CONST_STRPTR args, char *path, size_t size) {
     path[0] = 0;
     if (!args || size < 2 || strncasecmp(reinterpret_cast<const char *>(args), "TO=", 3)) return;
-    strncpy(path, reinterpret_cast<const char *>(args) + 3, size - 1);
-    path[size - 1] = 0;
-    for (char *p = path; *p; p++)
-        if (*p == '\n' || *p == ' ') *p = 0;
-    if (path[0] == '"') memmove(path, path + 1, strlen(path));
-    if (char *q = strchr(path, '"')) *q = 0;
+    const char *from = reinterpret_cast<const char *>(args) + 3;
+    const bool quoted = *from == '"';
+    if (quoted) from++;
+    size_t n = 0;
+    while (from[n] && from[n] != '\n' && (quoted ? from[n] != '"' : from[n] != ' ') && n + 1 < size) n++;
+    memcpy(path, from, n);
+    path[n] = 0;
+}
+
+// The host file a TO= name stands for: a name with a volume ("SYS:Shots/a.png") is that
+// file of the system, any other a host path as given. Empty for a volume the system lacks.
+inline std::string HostFile(const char *name) {
+    return strchr(name, ':') ? tavro::HostPath(name) : std::string(name);
+}
+
+// Makes a host folder and every missing folder above it (SYS:Shots/a/b makes Shots, a
+// and b); true when it is there.
+inline bool MakeFolders(const std::filesystem::path &folder) {
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    return !error;
 }
 
 } // namespace demo

@@ -15,8 +15,8 @@
 //         one of the windows below that need attributes or input (settings: one picture
 //         per settings page)
 //     SETUP=<command line>, any number of them: run first, in order
-// TO= is a host directory or a folder of the system (SYS:Shots); it and its titles/ are
-// made when missing.
+// TO= is a host directory or a folder of the system (SYS:Shots); it, the folders above it
+// and its titles/ are made when missing.
 #include "demo_program.h"
 #include <kel/kelmaster.h>
 #include <kel/ids.h>
@@ -39,9 +39,7 @@
 #include <tavro/png.h>
 #include <tavro/quiet_requesters.h>
 #include <tavro/host.h>
-#include <errno.h>
 #include <string>
-#include <sys/stat.h>
 
 struct GfxIFace *IGraphics = nullptr;
 struct IntuitionIFace *IIntuition = nullptr;
@@ -92,18 +90,13 @@ bool WriteTitle(Window *w, const char *path) {
     return ok;
 }
 
-// TO= names a host directory or a folder of the system (SYS:Shots): it and its titles/
-// are made when they are missing, and gDir becomes the host directory.
+// TO= names a host directory or a folder of the system (SYS:Shots): it, the folders above
+// it and its titles/ are made when they are missing, and gDir becomes the host directory.
 const char *MakeFolders() {
-    std::string dir = gDir;
-    if (dir.find(':') != std::string::npos) {
-        dir = tavro::HostPath(gDir);
-        if (dir.empty() || dir.size() >= sizeof gDir) return "TO names no folder of the system";
-        snprintf(gDir, sizeof gDir, "%s", dir.c_str());
-    }
-    for (const std::string &folder : {dir, dir + "/titles"})
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return "cannot make the folder for the pictures";
-    return nullptr;
+    const std::string dir = demo::HostFile(gDir);
+    if (dir.empty() || dir.size() >= sizeof gDir) return "TO names no folder of the system";
+    snprintf(gDir, sizeof gDir, "%s", dir.c_str());
+    return demo::MakeFolders(dir + "/titles") ? nullptr : "cannot make the folder for the pictures";
 }
 
 // The window's rectangle of its screen as <name>.png, its title as titles/<name>.png.

@@ -5,8 +5,10 @@
 // (as the display engine is told: timing, clock, DAC, aperture and start), and the
 // picture the display engine shows is read back from the board's video memory.
 //
-//     RadeonDemo TO=<host file>          writes that picture as a PNG file there
-//     RadeonDemo DESKTOP TO=<host file>  the same in a window on the desktop screen, which
+//     RadeonDemo TO=<file>               writes that picture as a PNG file there (a host
+//                                        path, or a file of the system: SYS:Shots/a.png;
+//                                        the folders above it are made when missing)
+//     RadeonDemo DESKTOP TO=<file>       the same in a window on the desktop screen, which
 //                                        the machine opened on the Radeon at boot; shows
 //                                        the desktop's view through graphics.library and
 //                                        writes the picture the display engine shows
@@ -117,8 +119,9 @@ BoardContext *RadeonBoard(VidcoreIFace *vc, Library *base) {
     return vc->InitBoardTags("pcicard", TAG_DONE);
 }
 
-// The desktop screen: on the Radeon's card memory since boot, in a mode of the board's.
-LONG OnTheDesktop(VidcoreIFace *vc, BoardContext *board, GfxIFace *gfx, const char *path) {
+// The desktop screen: on the Radeon's card memory since boot, in a mode of the board's;
+// its picture goes to host, the file the user named path.
+LONG OnTheDesktop(VidcoreIFace *vc, BoardContext *board, GfxIFace *gfx, const char *path, const char *host) {
     Screen *desktop = IIntuition->LockPubScreen(nullptr);
     if (!desktop) return demo::Fail(kName, "no desktop screen");
     LONG rc = RETURN_OK;
@@ -174,7 +177,7 @@ LONG OnTheDesktop(VidcoreIFace *vc, BoardContext *board, GfxIFace *gfx, const ch
                 const ULONG shownAt = board->ApertureBase + HwRead32(regs + 0x0224, HWB_SYNC);
                 if (shownAt != surface.Memory)
                     rc = demo::Fail(kName, "the display engine does not show the desktop's bitmap");
-                else if (WriteDisplayedPicture(board, path))
+                else if (WriteDisplayedPicture(board, host))
                     IDOS->Printf("picture of the desktop: %s\n", path);
                 else
                     rc = demo::Fail(kName, "cannot write the picture");
@@ -191,14 +194,12 @@ LONG OnTheDesktop(VidcoreIFace *vc, BoardContext *board, GfxIFace *gfx, const ch
 LONG RadeonDemo(STRPTR args, LONG) {
     const bool onDesktop = args && !strncasecmp(args, "DESKTOP ", 8);
     if (onDesktop) args += 8;
-    const char *file = args && !strncasecmp(args, "TO=", 3) ? args + 3 : nullptr;
-    char path[256] = {};
-    if (file) {
-        strncpy(path, file, sizeof path - 1);
-        for (char *p = path; *p; p++)
-            if (*p == '\n' || *p == ' ') *p = 0;
-    }
-    if (!path[0]) return demo::Fail(kName, "usage: RadeonDemo [DESKTOP] TO=<host file>");
+    char path[256];
+    demo::ToArgument(args, path, sizeof path);
+    if (!path[0]) return demo::Fail(kName, "usage: RadeonDemo [DESKTOP] TO=<file>");
+    const std::string host = demo::HostFile(path);
+    if (host.empty()) return demo::Fail(kName, "TO names no file of the system");
+    if (!demo::MakeFolders(std::filesystem::path(host).parent_path())) return demo::Fail(kName, "cannot make the folder for the picture");
     demo::OpenedLibrary<VidcoreIFace> vc(VIDCORE_NAME, VIDCORE_VERSION);
     if (!vc) return demo::Fail(kName, "vidcore.library cannot be opened");
     BoardContext *board = RadeonBoard(vc.get(), vc.library());
@@ -216,7 +217,7 @@ LONG RadeonDemo(STRPTR args, LONG) {
     demo::OpenedLibrary<GfxIFace> gfx("graphics.library", 0);
     if (!gfx) return demo::Fail(kName, "graphics.library cannot be opened");
     // The desktop the machine opened on the board at boot, the monitor's modes beside it.
-    if (onDesktop) return OnTheDesktop(vc.get(), board, gfx.get(), path);
+    if (onDesktop) return OnTheDesktop(vc.get(), board, gfx.get(), path, host.c_str());
     Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | kRgb16Form, SA_Depth, 16,
                                                 SA_Quiet, TRUE, TAG_END);
     if (!screen) return demo::Fail(kName, "the window system cannot open the screen");
@@ -228,7 +229,7 @@ LONG RadeonDemo(STRPTR args, LONG) {
         if (!window) rc = demo::Fail(kName, "the window system cannot open the window");
         PutOnDisplay(board, static_cast<ModeTiming *>(mode->depthInfo[2]), surface, mode->width);
         if (rc == RETURN_OK) {
-            if (WriteDisplayedPicture(board, path)) IDOS->Printf("picture of the display: %s\n", path);
+            if (WriteDisplayedPicture(board, host.c_str())) IDOS->Printf("picture of the display: %s\n", path);
             else rc = demo::Fail(kName, "cannot write the picture");
         }
         if (window) IIntuition->CloseWindow(window);

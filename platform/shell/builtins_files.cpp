@@ -400,7 +400,7 @@ LONG CmdDelete(STRPTR, LONG, ExecIFace *) {
 }
 
 // List DIR/M ALL/S: one line per entry (name, size or "Dir", protection, date), sorted
-// by name, and a total.
+// by name, and a total unless a name could not be listed.
 LONG CmdList(STRPTR, LONG, ExecIFace *) {
     Arguments a("DIR/M,ALL/S", 2);
     if (!a.ok()) return a.fail("List");
@@ -423,9 +423,11 @@ LONG CmdList(STRPTR, LONG, ExecIFace *) {
             failures++;
         }
     }
+    // Totals of a listing that missed a name would be taken for the whole.
+    if (failures) return RETURN_ERROR;
     Print(std::to_string(run.files) + " files - " + std::to_string(run.dirs) + " directories - " +
           std::to_string(run.bytes) + " bytes used\n");
-    return failures ? RETURN_ERROR : RETURN_OK;
+    return RETURN_OK;
 }
 
 // Type FROM/A/M TO/K: the files' bytes to the output (or to the file TO).

@@ -460,14 +460,17 @@ TEST_F(AhiDevice, DescribedCardCapturesIntoItsFile) {
         std::ofstream out(folder + "/audio.cards");
         out << "card smiaudio 6\n"
                "record missing.raw\n"
+               "capture played.raw other.raw\n"
                "capture played.raw\n";
     }
     AddCardKind(SmiAudioCardKind()); // as the boot program does
     MachineReport report = LoadMachineDescription(folder + "/audio.cards");
     const std::vector<std::string> built = {"smiaudio card in PCI slot 6", "capture: played.raw"};
     EXPECT_EQ(report.built, built);
-    ASSERT_EQ(report.errors.size(), 1u);
+    ASSERT_EQ(report.errors.size(), 2u);
     EXPECT_NE(report.errors[0].find(":2: cannot read missing.raw"), std::string::npos) << report.errors[0];
+    EXPECT_NE(report.errors[1].find(":3: unexpected \"other.raw\" at the end of the line"), std::string::npos)
+        << report.errors[1];
     EXPECT_EQ(tavro::RunShellLine("PlaySound SYS:long.aiff"), 0);
     DropMachine();
     std::vector<int16_t> got;

@@ -33,7 +33,14 @@ endif()
 # Bad machine descriptions: every bad line is named with its reason, and nothing runs.
 file(WRITE ${WORK}/bogus.cards "# a typo in the kind\ncard bogus 5\n")
 file(WRITE ${WORK}/two.cards "card sii0680 4\ndisk 0 0 missing.img\nfloppy 0 1 image x.img\n")
-foreach(case "bogus.cards:2: unknown card \"bogus\"" "two.cards:2: .*missing.img.*two.cards:3: floppy")
+# A word too many is refused on the lines of every kind, not ignored.
+file(WRITE ${WORK}/extra.cards "card sii0680 4 extra\ncard radeon 5 r100 32 5144 extra\ncard sii0680 6\n"
+                               "cdrom 0 0 tools.iso junk\ncard fluxcard 9\nfloppy 1 msdoshd image x.img protected junk\n"
+                               "card lsi53c8xx 10\ncdrom 3 a.iso b.iso\n")
+string(CONCAT extra_case "extra.cards:1: unexpected \"extra\" at the end of the line\n.*"
+       "extra.cards:2: unexpected \"extra\".*extra.cards:4: unexpected \"junk\".*"
+       "extra.cards:6: unexpected \"junk\".*extra.cards:8: unexpected \"b.iso\".*has 5 bad lines")
+foreach(case "bogus.cards:2: unknown card \"bogus\"" "two.cards:2: .*missing.img.*two.cards:3: floppy" "${extra_case}")
   string(REGEX REPLACE ":.*" "" cards "${case}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env TAVRO_ROOT=${WORK}/tree TAVRO_CARDS=${WORK}/${cards}
                           ${EMULATOR} ${BOOT} "Echo ran >SYS:ran"

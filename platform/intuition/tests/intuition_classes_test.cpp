@@ -314,6 +314,18 @@ TEST_F(ImagesTest, PlanarImagesDrawTheirPickedPlanes) {
     EXPECT_EQ(Pen(15, 11), 0 | 4);
     EXPECT_EQ(Pen(12, 12), 4);
     EXPECT_EQ(Pen(16, 11), 0) << "nothing outside the image";
+
+    // No plane picked: no data is read, the box is all PlaneOnOff's pen.
+    Image solid{0, 0, 3, 2, 2, nullptr, 0x00, 0x05, nullptr};
+    IIntuition->DrawImage(&rp_, &solid, 20, 10);
+    for (int y = 10; y < 12; y++)
+        for (int x = 20; x < 23; x++) EXPECT_EQ(Pen(x, y), 5) << x << "," << y;
+    EXPECT_EQ(Pen(23, 10), 0);
+    EXPECT_EQ(Pen(20, 12), 0);
+    // A picked plane without its data draws nothing.
+    Image missing{0, 0, 3, 2, 2, nullptr, 0x01, 0x04, nullptr};
+    IIntuition->DrawImage(&rp_, &missing, 30, 10);
+    EXPECT_EQ(Pen(30, 10), 0);
 }
 
 } // namespace

@@ -13,9 +13,10 @@ bool DisabledState(ULONG state) {
     return state == IDS_DISABLED || state == IDS_INACTIVEDISABLED || state == IDS_SELECTEDDISABLED;
 }
 
-// A planar image: the picked planes come from the data, the others from PlaneOnOff.
+// A planar image: the picked planes come from the data, the others from PlaneOnOff. An
+// image that picks no plane of its data needs none: it is a box in the PlaneOnOff pen.
 void DrawPlanar(RastPort *rp, const Image *im, LONG x0, LONG y0) {
-    if (!im->ImageData || im->Width <= 0 || im->Height <= 0) return;
+    if (im->Width <= 0 || im->Height <= 0) return;
     const LONG words = (im->Width + 15) / 16;
     const LONG planeWords = words * im->Height;
     const UWORD *planes[8] = {};
@@ -27,6 +28,12 @@ void DrawPlanar(RastPort *rp, const Image *im, LONG x0, LONG y0) {
         }
     RastPortState keep(rp);
     Gfx()->SetDrMd(rp, JAM1);
+    if (used == 0 || im->Depth <= 0) {
+        Gfx()->SetAPen(rp, im->PlaneOnOff);
+        Gfx()->FillRastRect(rp, WORD(x0), WORD(y0), WORD(x0 + im->Width - 1), WORD(y0 + im->Height - 1));
+        return;
+    }
+    if (!im->ImageData) return;
     for (LONG y = 0; y < im->Height; y++)
         for (LONG x = 0; x < im->Width; x++) {
             UWORD pen = 0;

@@ -75,6 +75,7 @@ protected:
         tavro::testing::InstallModule(SYSTEM_LINES_PROGRAM_FILE, "C/SystemLines");
         tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
         tavro::testing::InstallModule(SAMPLE_DEVICE_FILE, "Devs/sample.device");
+        tavro::testing::InstallModule(SAMPLE_HANDLER_FILE, "L/sample-handler");
     }
     static void TearDownTestSuite() {
         dosBase_.close();
@@ -315,6 +316,20 @@ TEST_F(Shell, FileCommandsCopyDeleteListAndType) {
     std::string list = Run("List T:src").out;
     EXPECT_NE(list.find("sub                          Dir "), std::string::npos) << list;
     EXPECT_NE(list.find("1 files - 1 directories - 5 bytes used\n"), std::string::npos) << list;
+    // A name that cannot be listed is said, and no totals follow, also after one that could:
+    // a missing drawer, and a device served by a handler, which takes no locks.
+    WriteHost(HostOf("DEVS:Mount/ECHO"), "Handler = L:sample-handler\n");
+    const struct {
+        const char *line, *said;
+    } unlisted[] = {{"List T:none", "T:none: object not found\n"},
+                    {"List T:src T:none", "T:none: object not found\n"},
+                    {"List ECHO:", "ECHO:: packet request type unknown\n"}};
+    for (const auto &u : unlisted) {
+        Result r = Run(u.line);
+        EXPECT_EQ(r.rc, RETURN_ERROR) << u.line;
+        EXPECT_NE(r.out.find(u.said), std::string::npos) << u.line << "\n" << r.out;
+        EXPECT_EQ(r.out.find("bytes used"), std::string::npos) << u.line << "\n" << r.out;
+    }
 
     // Sizes past the examine block's 2 GiB are listed whole (a sparse file of 5 GiB).
     WriteHost(HostOf("T:big/huge"), "");

@@ -183,6 +183,16 @@ private:
     bool open_ = false;
 };
 
+// A custom command the driver refused or that failed is said, not taken for done: the
+// SCSI host adapter's driver takes only the power mode (the others answer IOERR_NOCMD).
+bool Refused(const char *device, ULONG unit, BYTE error) {
+    if (error == IOERR_NOCMD)
+        Say("*** Error : device %s / unit %d does not take this command (error %d)\n", device, int(unit), int(error));
+    else if (error)
+        Say("*** Error : device %s / unit %d : the command failed with error %d\n", device, int(unit), int(error));
+    return error != 0;
+}
+
 // -x, -p, -i, -j, -m, -o: the custom command or only the open.
 int UnitCommand(char letter, const char *device, ULONG unit, ULONG a, ULONG b) {
     OpenUnit u(device, unit);
@@ -209,17 +219,18 @@ int UnitCommand(char letter, const char *device, ULONG unit, ULONG a, ULONG b) {
         u.Close();
         if (letter == 'x') Say("Unit %d : transfer mode %d returned %d\n", int(unit), int(a), error);
         else if (letter == 'p') Say("Unit %d : power mode %d returned %d\n", int(unit), int(a), error);
-        else Say("Unit %d : interrupts %s\n", int(unit), a == 1 ? "on" : "off");
+        else if (!Refused(device, unit, error)) Say("Unit %d : interrupts %s\n", int(unit), a == 1 ? "on" : "off");
         return 0;
     }
-    case 'j':
+    case 'j': {
         args.subcommand = CMDIDE_DIRECTATAPI;
         args.arg1 = 2;
         args.arg2 = a;
-        u.Custom(args);
+        const BYTE error = u.Custom(args);
         u.Close();
-        Say("Unit %d : operation complete\n", int(unit));
+        if (!Refused(device, unit, error)) Say("Unit %d : operation complete\n", int(unit));
         return 0;
+    }
     case 'm': {
         ide_unit *record = u.Unit();
         Say("Before : device %s / unit %d medium speed settings : R x%d, W x%d (%d stands for 'max.')\n", device,
@@ -228,11 +239,12 @@ int UnitCommand(char letter, const char *device, ULONG unit, ULONG a, ULONG b) {
         args.arg1 = 3;
         args.arg2 = a;
         args.arg3 = b;
-        u.Custom(args);
+        const BYTE error = u.Custom(args);
         // The records stay for the driver's life: read again after the close.
         u.Close();
-        Say("Unit %d : operation complete, medium speed settings now : R x%d, W x%d\n", int(unit),
-            record->cd_read_speed, record->cd_write_speed);
+        if (!Refused(device, unit, error))
+            Say("Unit %d : operation complete, medium speed settings now : R x%d, W x%d\n", int(unit),
+                record->cd_read_speed, record->cd_write_speed);
         return 0;
     }
     }
@@ -324,8 +336,18 @@ int identify(const char *device, ULONG unit, bool decoded) {
     args.arg2 = IDE_DIRECT_PIOIN28;
     args.arg3 = ULONG(words);
     session.io->io_Length = sizeof words;
-    u.Custom(args);
+    const BYTE error = u.Custom(args);
     u.Close();
+    // A failed command leaves the buffer as it was: zeros that decode as a drive's answer.
+    if (error == IOERR_NOCMD) {
+        Say("*** Error : device %s / unit %d takes no ATA commands: a SCSI unit has no IDENTIFY data\n", device,
+            int(unit));
+        return -1;
+    }
+    if (error) {
+        Say("*** Error : IDENTIFY of device %s / unit %d failed with error %d\n", device, int(unit), int(error));
+        return -1;
+    }
     for (UWORD &w : words) w = UWORD(w >> 8 | w << 8);
     if (decoded) {
         if (atapi) show_atapi_identify(words);

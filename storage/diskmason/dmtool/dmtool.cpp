@@ -7,10 +7,12 @@
 #include <tavro/library_interface.h>
 #include <tavro/arg_text.h>
 #include <tavro/program.h>
+#include <diskmason/escaped_text.h>
 #include <diskmason/mode_records.h>
 #include <diskmason/records.h>
 #include <diskmason/request.h>
 #include <diskmason/tool_records.h>
+#include <diskmason/unit_check.h>
 #include <dos/dos.h>
 #include <dos/dostags.h>
 #include <dos/filehandler.h>
@@ -93,28 +95,16 @@ private:
     MsgPort *reply_ = nullptr;
 };
 
-// Text read from a disk or a drive as it can be shown on a terminal: control characters
-// (and the backslash) as \xHH escapes, so that none of them reaches the terminal.
-std::string Escaped(const char *text, size_t length) {
-    std::string out;
-    for (size_t i = 0; i < length; i++) {
-        const UBYTE c = UBYTE(text[i]);
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == '\\') {
-            char escape[8];
-            snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
+// A partition's drive name as it can be shown: at most the 31 characters the field holds.
+std::string DriveName(const PartitionBlock &p) {
+    return dm_escaped_text(reinterpret_cast<const char *>(p.pb_DriveName + 1), p.pb_DriveName[0] < 31 ? p.pb_DriveName[0] : 31);
 }
 
 // A fixed-width INQUIRY field without its trailing blanks.
 void Field(const char *key, const char *text, size_t width) {
     size_t n = strnlen(text, width);
     while (n > 0 && text[n - 1] == ' ') n--;
-    Line("%s \"%s\"\n", key, Escaped(text, n).c_str());
+    Line("%s \"%s\"\n", key, dm_escaped_text(text, n).c_str());
 }
 
 const char *TypeName(UBYTE type) {
@@ -158,9 +148,7 @@ void PrintUnit(const DM_DEVICE *d, ULONG index) {
     Line("layout %u partitions\n", m.um_PartitionCount);
     for (ULONG i = 0; m.um_Partitions && i < m.um_PartitionCount; i++) {
         const PartitionBlock &p = m.um_Partitions[i].dp_Block;
-        const std::string name = Escaped(reinterpret_cast<const char *>(p.pb_DriveName + 1),
-                                         p.pb_DriveName[0] < 31 ? p.pb_DriveName[0] : 31);
-        Line("partition %s cylinders %lu-%lu type 0x%08lX\n", name.c_str(),
+        Line("partition %s cylinders %lu-%lu type 0x%08lX\n", DriveName(p).c_str(),
              static_cast<unsigned long>(p.pb_Environment[DE_LOWCYL]),
              static_cast<unsigned long>(p.pb_Environment[DE_UPPERCYL]),
              static_cast<unsigned long>(p.pb_Environment[DE_DOSTYPE]));
@@ -326,6 +314,58 @@ LONG SetFields(Client &client, ULONG handle, ULONG unit, CONST_STRPTR specs, boo
     return RETURN_OK;
 }
 
+// What each error bit of a partition's problem mask says is wrong with it.
+struct ProblemText {
+    ULONG bits;
+    const char *text;
+};
+constexpr ProblemText kPartitionErrors[] = {
+    {DMPP_CYLINDER, "its cylinders are not the disk's size"}, // all three bits: none of the factors alone
+    {DMPP_SIZEBLOCK, "its block size does not fit the disk's cylinders"},
+    {DMPP_SURFACES, "its surfaces do not fit the disk's cylinders"},
+    {DMPP_BLOCKSPERTRACK, "its blocks per track do not fit the disk's cylinders"},
+    {DMPP_TABLESIZE, "its environment table is not 11 to 20 longwords"},
+    {DMPP_SECORG, "its sector origin is not 0"},
+    {DMPP_LOWCYL, "it does not start after what comes before it"},
+    {DMPP_HIGHCYL, "it runs into what follows or past the last cylinder, or ends before it starts"},
+    {DMPP_BOOTPRI, "its boot priority is not -128 to 127"},
+    {DMPP_NEXT, "the partition list's link to it is wrong"},
+    {DMPP_DRIVENAME, "its drive name is not 1 to 31 printable characters"},
+};
+
+// The engine saves only a disk's layout that has partitions and no errors; says which of
+// these kept this one from its layout file.
+LONG NotSaved(const DM_DEVICE *d, ULONG index) {
+    const DM_UNITMODEL &m = d->dv_Units[index].du_Model;
+    if (m.um_State & DMUS_NOTDISK) Say("dmtool: the layout is not saved: the unit is not a disk\n");
+    else if (m.um_State & DMUS_NORDB) Say("dmtool: the layout is not saved: the unit has no rigid disk block\n");
+    else if (!m.um_PartitionCount || !m.um_Partitions) Say("dmtool: the layout is not saved: it has no partitions\n");
+    else Say("dmtool: the layout is not saved: it has errors\n");
+    if (m.um_State & (DMUS_NOTDISK | DMUS_NORDB)) return RETURN_ERROR;
+    for (ULONG i = 0; m.um_Partitions && i < m.um_PartitionCount; i++) {
+        ULONG mask = DM_PART_PROBLEMS(&m.um_Partitions[i]) & DMPP_ERRORS;
+        for (const ProblemText &t : kPartitionErrors)
+            if ((mask & t.bits) == t.bits) {
+                Line("  partition %lu \"%s\": %s\n", static_cast<unsigned long>(i),
+                     DriveName(m.um_Partitions[i].dp_Block).c_str(), t.text);
+                mask &= ~t.bits;
+            }
+    }
+    if (m.um_RDBErrors & 0xFFFF)
+        Line("  rigid disk block: errors 0x%lX\n", static_cast<unsigned long>(m.um_RDBErrors & 0xFFFF));
+    if (m.um_BadBlockState & DMBB_ERROR) Say("  bad-block list: damaged\n");
+    if (m.um_DriveInitState & DMCS_ERRORS)
+        Line("  drive-init code: errors 0x%lX\n", static_cast<unsigned long>(m.um_DriveInitState & DMCS_ERRORS));
+    if (m.um_BootCodeState & DMCS_ERRORS)
+        Line("  boot code: errors 0x%lX\n", static_cast<unsigned long>(m.um_BootCodeState & DMCS_ERRORS));
+    for (ULONG i = 0; m.um_FileSys && i < m.um_FileSysCount; i++) {
+        const DM_FILESYS &f = m.um_FileSys[i];
+        if (ULONG bits = (f.df_Problems & DMFP_ERRORS) | (f.df_CodeState & DMCS_ERRORS))
+            Line("  filesystem entry %lu: errors 0x%lX\n", static_cast<unsigned long>(i), static_cast<unsigned long>(bits));
+    }
+    return RETURN_ERROR;
+}
+
 // One failed request: what the engine said.
 LONG Failed(const char *what, const Client &client) {
     Line("dmtool: %s failed: result %lu, code %ld\n", what, static_cast<unsigned long>(client.msg_.dm_Result),
@@ -450,8 +490,9 @@ LONG Act(Client &client, ULONG handle, ULONG unit, const Actions &a) {
         return RETURN_OK;
     }
     if (a.save) {
-        if (client.AskAll(DMCMD_SAVECONFIG, handle, {unit, ULONG(a.save), 1, 0, 0, 0}) != DM_RES_DONE)
-            return Failed("saving the layout", client);
+        const ULONG r = client.AskAll(DMCMD_SAVECONFIG, handle, {unit, ULONG(a.save), 1, 0, 0, 0});
+        if (r == DM_RES_LAYOUT_HAS_ERRORS) return NotSaved(d, unit);
+        if (r != DM_RES_DONE) return Failed("saving the layout", client);
         Line("saved %s\n", a.save);
         return RETURN_OK;
     }

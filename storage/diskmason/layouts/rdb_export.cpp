@@ -1,6 +1,9 @@
 // Text forms of a unit's layout for the platform's tools: one partition as a mount-list
-// entry, and a description of the rigid disk block. Values come from the model.
+// entry, and a description of the rigid disk block. Values come from the model; texts in
+// them that came from a disk or a drive are escaped, so that a control character in a
+// name neither breaks a line nor reaches the terminal the file is shown on.
 #include "rdb.h"
+#include <diskmason/escaped_text.h>
 #include <diskmason/unit_model.h>
 #include <dos/filehandler.h>
 #include <proto/dos.h>
@@ -36,7 +39,7 @@ private:
     ULONG error_ = 0;
 };
 
-std::string Field(const char *text, size_t size) { return std::string(text, strnlen(text, size)); }
+std::string Field(const char *text, size_t size) { return dm_escaped_text(text, strnlen(text, size)); }
 
 const char *Bool(bool value) { return value ? "TRUE" : "FALSE"; }
 
@@ -60,7 +63,7 @@ ULONG dm_export_mountlist(DM_UNIT *unit, ULONG partition, const DM_DEVICE *devic
     TextOut out(file);
     if (!newFile) {
         size_t length = p.pb_DriveName[0] < DM_DRIVENAME_SIZE ? p.pb_DriveName[0] : DM_DRIVENAME_SIZE - 1;
-        out.Line("%s:", std::string(reinterpret_cast<const char *>(p.pb_DriveName + 1), length).c_str());
+        out.Line("%s:", dm_escaped_text(reinterpret_cast<const char *>(p.pb_DriveName + 1), length).c_str());
     }
     out.Line("\n\tDevice\t\t= %s\n", Field(device->dv_Name, sizeof device->dv_Name).c_str());
     out.Line("\tUnit\t\t= %u\n", unsigned(unit->du_Address.ua_Target));

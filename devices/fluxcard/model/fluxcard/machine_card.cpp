@@ -31,13 +31,14 @@ public:
                    std::string &why) override {
         int drive = -1;
         std::string format, kind, file, option;
-        words >> drive >> format >> kind >> file >> option;
+        if (tavro::hw::NextNumber(words, drive)) words >> format >> kind >> file >> option;
         if (drive < 0 || drive > 1) return Fail(why, "floppy needs a drive 0 or 1");
         int row = RowNamed(format);
         if (row < 0) return Fail(why, "floppy needs a format row with a codec, by number or name (\"" + format + "\")");
         if ((kind != "image" && kind != "flux") || file.empty())
             return Fail(why, "floppy needs \"image\" or \"flux\" and a file after the format");
         if (!option.empty() && option != "protected") return Fail(why, "unknown floppy option \"" + option + "\"");
+        if (!tavro::hw::LineEnds(words, why)) return false;
         if (chip_->Drive(drive).disk) return Fail(why, "drive " + std::to_string(drive) + " holds a disk already");
         DriveMedia media;
         (kind == "image" ? media.imagePath : media.fluxPath) = tavro::hw::DescribedPath(folder, file);

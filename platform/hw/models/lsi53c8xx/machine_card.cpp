@@ -13,8 +13,9 @@ public:
                    std::string &why) override {
         int id = -1;
         std::string file, error;
-        words >> id >> file;
+        if (NextNumber(words, id)) words >> file;
         if (id < 0 || id > 15 || id == 7) return Fail(why, verb + " needs a SCSI ID from 0 to 15 but 7 (the adapter's)");
+        if (!LineEnds(words, why)) return false;
         if (chip_->At(id)) return Fail(why, "SCSI ID " + std::to_string(id) + " is taken");
         if (verb == "disk") {
             if (file.empty()) return Fail(why, "disk needs an image file");

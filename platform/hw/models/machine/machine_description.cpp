@@ -11,7 +11,10 @@
 #include <via686/via686_card.h>
 #include <tavro/host.h>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +177,31 @@ void NoteAudioDrive(ScsiTarget &drive, const std::string &execDevice, ULONG unit
     PendingAudioDrives().push_back({&drive, execDevice, unitInCard, unitsPerCard, "", 0});
 }
 
+bool NextNumber(std::istream &words, int &n) {
+    std::string word;
+    if (!(words >> word)) return false;
+    const char *text = word.c_str();
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    // strtol alone would take leading blanks and a plus sign, and stop at the first letter.
+    if (!std::isdigit(static_cast<unsigned char>(text[text[0] == '-'])) || *end || errno || value < INT_MIN ||
+        value > INT_MAX)
+        return false;
+    n = int(value);
+    return true;
+}
+
+bool LineEnds(std::istream &words, std::string &why) {
+    std::string rest;
+    words.clear(); // a word read at the end leaves the stream failed, with nothing left
+    std::getline(words >> std::ws, rest);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+    if (rest.empty()) return true;
+    why = "unexpected \"" + rest + "\" at the end of the line";
+    return false;
+}
+
 void AddCardKind(CardKind kind) {
     for (CardKind &k : Kinds())
         if (k.name == kind.name) {
@@ -303,34 +331,40 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
         std::string verb;
         if (!(words >> verb)) continue;
         if (verb == "card") {
-            std::string kind;
+            std::string kind, why;
             int slot = -1;
-            words >> kind >> slot;
+            words >> kind;
             refusedCard = number; // until the card is in
             current = nullptr;
-            if (slot < 0 || slot > 31) {
+            if (!NextNumber(words, slot) || slot < 0 || slot > 31) {
                 fail("card needs a PCI slot from 0 to 31");
-                current = nullptr;
                 continue;
             }
             Card card;
             if (const CardKind *added = FindKind(kind)) {
-                std::string why;
                 card.kind = added;
                 card.other = added->make(UBYTE(slot), words, why);
                 if (!card.other) {
                     fail(why);
-                    current = nullptr;
+                    continue;
+                }
+                // The kind read the words it takes; what is left goes with the card.
+                if (!LineEnds(words, why)) {
+                    fail(why);
                     continue;
                 }
             } else {
                 card.model = MakeCard(kind, UBYTE(slot));
-            }
-            if (!card.model && !card.other) {
-                fail("unknown card \"" + kind + "\" (" +
-                     Alternatives({"sii0680", "sii3114", "sii3512", "sii3112", "it8212", "via686", "peg2"}, false) + ")");
-                current = nullptr;
-                continue;
+                if (!card.model) {
+                    fail("unknown card \"" + kind + "\" (" +
+                         Alternatives({"sii0680", "sii3114", "sii3512", "sii3112", "it8212", "via686", "peg2"}, false) +
+                         ")");
+                    continue;
+                }
+                if (!LineEnds(words, why)) {
+                    fail(why);
+                    continue;
+                }
             }
             if (card.model && !card.model->Pci()) {
                 fail("PCI slot " + std::to_string(slot) + " is taken");
@@ -349,8 +383,8 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             }
         } else if ((verb == "disk" || verb == "cdrom") && !(current && current->other)) {
             int channel = -1, position = -1;
-            std::string file;
-            words >> channel >> position >> file;
+            std::string file, why;
+            if (NextNumber(words, channel) && NextNumber(words, position)) words >> file;
             if (!current) {
                 orphan(verb);
                 continue;
@@ -364,6 +398,10 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             if (channel < 0 || channel >= channels || position < 0 || position >= positions) {
                 fail(verb + " needs a channel " + (channels > 2 ? "from 0 to " + std::to_string(channels - 1) : "0 or 1") +
                      " and a position " + (positions > 1 ? "0 or 1" : "0"));
+                continue;
+            }
+            if (!LineEnds(words, why)) {
+                fail(why);
                 continue;
             }
             std::string error, where = std::to_string(channel) + "/" + std::to_string(position);
@@ -421,8 +459,9 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 continue;
             }
             std::string built, why;
-            if (current->other->DriveLine(verb, words, folder, built, why)) report.built.push_back(built);
-            else fail(why);
+            if (!current->other->DriveLine(verb, words, folder, built, why)) fail(why);
+            else if (!LineEnds(words, why)) fail(why); // a kind that let a word pass still has the line refused
+            else report.built.push_back(built);
             for (AudioDrive &a : PendingAudioDrives())
                 if (a.kindName.empty()) {
                     a.kindName = current->kindName;
@@ -432,6 +471,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             std::string file, why;
             words >> file;
             if (file.empty()) fail("screenmode needs a screen-mode settings file");
+            else if (!LineEnds(words, why)) fail(why);
             else if (!InstallScreenModeSettings(DescribedPath(folder, file), why)) fail(file + ": " + why);
             else report.built.push_back("stored screen mode from " + file);
         } else if (verb == "env") {

@@ -10,9 +10,10 @@
 //   # the desktop's stored screen mode
 //   screenmode radeon-1024x768.prefs
 //
-// Paths are relative to the file's folder. Each line that cannot be used is reported and
-// skipped; the cards stay on the bus until the machine is dropped. Other models libraries
-// add kinds of cards with their own drive lines (AddCardKind).
+// Paths are relative to the file's folder. Each line that cannot be used (a word too many
+// included) is reported and skipped; the cards stay on the bus until the machine is
+// dropped. Other models libraries add kinds of cards with their own drive lines
+// (AddCardKind).
 #include <exec/types.h>
 #include <functional>
 #include <istream>
@@ -29,8 +30,8 @@ class DescribedCard {
 public:
     virtual ~DescribedCard() = default;
     // One drive line: its verb and the words after it, the description's folder for
-    // relative paths. False with the reason when the line cannot be used; else built
-    // says what was put in.
+    // relative paths. False with the reason when the line cannot be used (a word left
+    // over included, LineEnds); else built says what was put in.
     virtual bool DriveLine(const std::string &verb, std::istream &words, const std::string &folder, std::string &built,
                            std::string &why) = 0;
 };
@@ -49,6 +50,12 @@ struct CardKind {
     std::vector<std::string> bootCommands;
 };
 
+// The words of a line, read strictly: a number is a whole word of decimal digits (an optional
+// minus first), so "4x" or "x" is no number; false when the next word is missing or none.
+bool NextNumber(std::istream &words, int &n);
+// True when every word of the line was read; else false with the reason naming what is
+// left, so a stray word is refused instead of ignored.
+bool LineEnds(std::istream &words, std::string &why);
 // Makes a kind known to the descriptions read after (a kind of the same name is replaced).
 void AddCardKind(CardKind kind);
 // A file named in a description: relative names are taken from the description's folder.

@@ -18,20 +18,21 @@ public:
     explicit MachinePermedia2(std::unique_ptr<Permedia2Chip> chip) : chip_(std::move(chip)) {}
     bool DriveLine(const std::string &, std::istream &words, const std::string &, std::string &built,
                    std::string &why) override {
-        std::string what, more;
-        words >> what >> more;
+        std::string what;
+        words >> what;
         EdidMode mode{};
-        if (what == "none" && more.empty()) {
-            chip_->AttachMonitor({});
-            built = "no monitor on the permedia2";
-            return true;
-        }
         if (what == "640x480") mode = EdidMode640x480();
         else if (what == "1024x768") mode = EdidMode1024x768();
         else if (what == "1280x1024") mode = EdidMode1280x1024();
-        if (!mode.hActive || !more.empty()) {
+        if (!mode.hActive && what != "none") {
             why = "monitor needs 640x480, 1024x768, 1280x1024 or none";
             return false;
+        }
+        if (!LineEnds(words, why)) return false;
+        if (what == "none") {
+            chip_->AttachMonitor({});
+            built = "no monitor on the permedia2";
+            return true;
         }
         chip_->AttachMonitor(MonitorEdid(mode));
         built = "monitor on the permedia2: " + what;
@@ -43,14 +44,14 @@ private:
 };
 
 std::unique_ptr<DescribedCard> MakeCard(UBYTE slot, std::istream &words, std::string &why) {
-    std::string memory, more;
-    words >> memory >> more;
+    std::string memory;
+    words >> memory;
     Permedia2Chip::Config config;
     if (!memory.empty()) {
         char *end = nullptr;
         const long mb = std::strtol(memory.c_str(), &end, 10);
-        if (*end || (mb != 4 && mb != 8) || !more.empty()) {
-            why = "permedia2 memory is 4 or 8 (MB), not \"" + memory + (more.empty() ? "" : " " + more) + "\"";
+        if (*end || (mb != 4 && mb != 8)) {
+            why = "permedia2 memory is 4 or 8 (MB), not \"" + memory + "\"";
             return nullptr;
         }
         config.memoryBytes = ULONG(mb) << 20;

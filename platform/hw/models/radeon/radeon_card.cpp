@@ -46,14 +46,15 @@ public:
             return false;
         }
         EdidMode mode{};
+        if (what != "none" && !MonitorMode(what, mode)) {
+            why = "monitor needs 640x480, 1024x768, 1280x1024 or none";
+            return false;
+        }
+        if (!LineEnds(words, why)) return false;
         if (what == "none") {
             chip_->AttachMonitor(found->gpio, {});
             built = "no monitor on " + bus;
             return true;
-        }
-        if (!MonitorMode(what, mode)) {
-            why = "monitor needs 640x480, 1024x768, 1280x1024 or none";
-            return false;
         }
         chip_->AttachMonitor(found->gpio, MonitorEdid(mode, bus));
         built = "monitor on " + bus + ": " + what;
@@ -92,10 +93,14 @@ std::unique_ptr<DescribedCard> MakeCard(UBYTE slot, std::istream &words, std::st
         config.apertureBytes = mb > 64 ? ULONG(mb) << 20 : 64 << 20;
     }
     if (!device.empty()) {
-        char *end = nullptr;
-        unsigned long id = std::strtoul(device.c_str(), &end, 16);
-        if (*end || id == 0 || id > 0xFFFE) {
-            why = "radeon device ID is four hex digits, not \"" + device + "\"";
+        if (device.size() > 4 || device.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+            why = "radeon device ID is up to four hex digits, not \"" + device + "\"";
+            return nullptr;
+        }
+        const unsigned long id = std::strtoul(device.c_str(), nullptr, 16);
+        // FFFF is what a slot without a card reads, and it ends the drivers' chip table.
+        if (id == 0xFFFF) {
+            why = "radeon device ID FFFF names no device (it is what an empty PCI slot reads)";
             return nullptr;
         }
         config.deviceId = UWORD(id);

@@ -17,6 +17,7 @@ public:
             why = verb + " needs a file";
             return false;
         }
+        if (!LineEnds(words, why)) return false;
         std::string path = DescribedPath(folder, file);
         bool ok = verb == "capture" ? chip_->SetCaptureFile(path) : chip_->SetRecordFile(path);
         if (!ok) {

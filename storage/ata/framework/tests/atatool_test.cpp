@@ -1,7 +1,8 @@
 // atatool run from the shell against the SiI0680 driver and its model, with the card put
 // in by a machine description line: the unit records, IDENTIFY decoded as Debian's
 // hdparm decodes the same block, the configuration space as the model holds it, and the
-// messages of bad arguments and absent units.
+// messages of bad arguments and absent units; and against the SCSI host adapter's driver,
+// which takes fewer of the commands.
 #include "driver_fixture.h"
 #include <machine/machine_description.h>
 #include <via686/via686_card.h>
@@ -25,6 +26,7 @@ protected:
     static void SetUpTestSuite() {
         DriverTest::SetUpTestSuite();
         tavro::testing::InstallModule(ATATOOL_PROGRAM_FILE, "C/atatool");
+        tavro::testing::InstallModule(LSI8XXSCSI_FILE, "Devs/lsi8xxscsi.device");
         IExec->CloseLibrary(IExec->OpenLibrary("dos.library", 36));
     }
     void SetUp() override {
@@ -174,6 +176,58 @@ TEST_F(AtatoolTest, DecodedIdentifyAgreesWithHdparmFieldByField) {
         EXPECT_EQ(Field(said, "LBA       : (yes|no)\n"), hd.find("LBA, ") != std::string::npos || hd.find("LBA    user") != std::string::npos ? "yes" : "no");
         EXPECT_EQ(Field(said, "Acoustic mgmt             : (not )?supported") == "", c.d.acoustic);
         EXPECT_EQ(Field(said, "Remov Med : (.*)\n"), "no (probably harddisk)");
+    }
+}
+
+// On the SCSI host adapter's driver: what its unit records hold is shown and the power
+// mode set; the commands it does not take (IDENTIFY, transfer and interrupt modes, the CD
+// commands) are said as refused, neither decoded from an empty buffer nor taken for done.
+TEST_F(AtatoolTest, AScsiUnitShowsItsRecordAndRefusesWhatItsDriverDoesNotTake) {
+    ASSERT_NO_FATAL_FAILURE(
+        Machine("card lsi53c8xx 6\ndisk 2 disks/s.img\ncdrom 3\n", {{"disks/s.img", 1u << 20}}));
+    device_ = "lsi8xxscsi.device";
+    IOStdReq *io = Opened(2);
+    ide_unit *unit = UnitOf(io);
+    std::string said = Run("-u lsi8xxscsi.device 2");
+    EXPECT_EQ(said.rfind("-------------------Unit 2 information------------------------\n", 0), 0u) << said;
+    EXPECT_TRUE(Has(said, "    Total blocks : 2048\n    Blocksize : 512\n    Power mode  : 2 / idle")) << said;
+    EXPECT_EQ(Run("-p lsi8xxscsi.device 2 3 -y lsi8xxscsi.device 2"),
+              "Unit 2 : power mode 3 returned 0\n\nUnit 2 : query_geom returned 0\n\n");
+    EXPECT_EQ(unit->power_state, 0xE0);
+    const std::string identify =
+        "*** Error : device lsi8xxscsi.device / unit 2 takes no ATA commands: a SCSI unit has no IDENTIFY data\n\n";
+    auto refused = [](int n) {
+        return "*** Error : device lsi8xxscsi.device / unit " + std::to_string(n) +
+               " does not take this command (error -3)\n";
+    };
+    const ULONG flags = unit->flags;
+    struct Case {
+        const char *args;
+        std::string said;
+    } cases[] = {
+        {"-d lsi8xxscsi.device 2", identify},
+        {"-r lsi8xxscsi.device 2", identify},
+        {"-x lsi8xxscsi.device 2 0x44", "Unit 2 : transfer mode 68 returned -3\n\n"},
+        {"-i lsi8xxscsi.device 2 0", refused(2) + "\n"},
+        {"-j lsi8xxscsi.device 3 e", refused(3) + "\n"},
+        {"-m lsi8xxscsi.device 3 4 4", "Before : device lsi8xxscsi.device / unit 3 medium speed settings : R x65535, W "
+                                       "x65535 (65535 stands for 'max.')\n" + refused(3) + "\n"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Run(c.args), c.said) << c.args;
+    EXPECT_EQ(unit->flags, flags) << "the refused interrupt mode left the unit as it was";
+}
+
+TEST_F(AtatoolTest, IdentifyThatTheDriveAbortsIsSaidNotDecoded) {
+    Sii0680Card &card = Card(4);
+    card.Attach(0, 0, std::make_unique<AtaDisk>(DriveDescription{}));
+    Opened(0);
+    card.Channel(0).Device(0)->faults.abortAll = true;
+    for (const char *command : {"-d", "-r"}) {
+        const std::string said = Run(std::string(command) + " sii0680ata.device 0");
+        EXPECT_EQ(said.rfind("*** Error : IDENTIFY of device sii0680ata.device / unit 0 failed with error ", 0), 0u)
+            << said;
+        EXPECT_EQ(said.find("Remov"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Raw IDENTIFY"), std::string::npos) << said;
     }
 }
 

@@ -414,12 +414,15 @@ TEST_F(Lsi, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     ASSERT_NO_FATAL_FAILURE(MakeFatImages(filled, empty, second, note));
     std::ofstream(root + "/odd.img", std::ios::binary) << std::string(700, 'x');
     std::ofstream(root + "/Machine.cards") << "card lsi53c8xx 6\ndisk 2 filled.img\ndisk 7 empty.img\ndisk 5 empty.img\n"
-                                              "cdrom 3\ndisk 4 odd.img\ndisk 5 filled.img\n";
+                                              "cdrom 3\ndisk 4 odd.img\ndisk 5 filled.img\n"
+                                              "disk 9 filled.img empty.img\ndisk 1x filled.img\n";
     MachineReport report = LoadMachineDescription(root + "/Machine.cards");
     EXPECT_EQ(report.errors, (std::vector<std::string>{
                                  root + "/Machine.cards:3: disk needs a SCSI ID from 0 to 15 but 7 (the adapter's)",
                                  root + "/Machine.cards:6: odd.img: 700 bytes, not a whole number of 512-byte sectors",
-                                 root + "/Machine.cards:7: SCSI ID 5 is taken"}));
+                                 root + "/Machine.cards:7: SCSI ID 5 is taken",
+                                 root + "/Machine.cards:8: unexpected \"empty.img\" at the end of the line",
+                                 root + "/Machine.cards:9: disk needs a SCSI ID from 0 to 15 but 7 (the adapter's)"}));
     EXPECT_EQ(report.built, (std::vector<std::string>{"lsi53c8xx card in PCI slot 6", "disk 2: filled.img (16384 blocks)",
                                                       "disk 5: empty.img (8192 blocks)", "cdrom 3: empty"}));
     IOStdReq *io = Opened(2), *blank = Opened(5);

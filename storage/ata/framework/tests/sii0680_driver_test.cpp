@@ -523,7 +523,9 @@ TEST_F(DriverTest, AMachineDescriptionPutsCardsWithImageFilesOnTheBus) {
                                                   "disk 2 0 work.img\ndisk 1 0 missing.img\nfloppy 0 0\n"
                                                   "card sii0680 4\ndisk 0 0 work.img\ncard sii0680 8\n"
                                                   "disk 0 0 work.img\ndisk 0 0 other.img\ncdrom 0 0\n"
-                                                  "disk 0 1 odd.img\ndisk 1 0 nothing.img\ncdrom 1 1 odd.iso\n";
+                                                  "disk 0 1 odd.img\ndisk 1 0 nothing.img\ncdrom 1 1 odd.iso\n"
+                                                  "cdrom 0 1 tools.iso junk\ncdrom 0 1\ndisk 1 0 work.img other.img\n"
+                                                  "disk 1 1x work.img\ncard sii0680 9 extra\ncard sii0680 x\n";
     }
     MachineReport report = LoadMachineDescription(root + "/Machine.cards");
     const std::string file = root + "/Machine.cards:";
@@ -539,10 +541,16 @@ TEST_F(DriverTest, AMachineDescriptionPutsCardsWithImageFilesOnTheBus) {
                                  file + "16: channel 0 position 0 is taken",
                                  file + "17: odd.img: 1000 bytes, not a whole number of 512-byte sectors",
                                  file + "18: nothing.img: 0 bytes, smaller than one of its 512-byte sectors",
-                                 file + "19: odd.iso: 4608 bytes, not a whole number of 2048-byte blocks"}));
+                                 file + "19: odd.iso: 4608 bytes, not a whole number of 2048-byte blocks",
+                                 file + "20: unexpected \"junk\" at the end of the line",
+                                 file + "22: unexpected \"other.img\" at the end of the line",
+                                 file + "23: disk needs a channel 0 or 1 and a position 0 or 1",
+                                 file + "24: unexpected \"extra\" at the end of the line",
+                                 file + "25: card needs a PCI slot from 0 to 31"}));
     EXPECT_EQ(report.built, (std::vector<std::string>{"sii0680 card in PCI slot 4", "disk 0/0: work.img (2048 sectors)",
                                                       "cdrom 1/1: empty", "sii0680 card in PCI slot 7",
-                                                      "sii0680 card in PCI slot 8", "disk 0/0: work.img (2048 sectors)"}));
+                                                      "sii0680 card in PCI slot 8", "disk 0/0: work.img (2048 sectors)",
+                                                      "cdrom 0/1: empty"}));
     // The card in slot 8 keeps its first drive: unit 8 is work.img, sector numbers and all.
     IOStdReq *kept = Opened(8);
     EXPECT_EQ(UnitOf(kept)->capacity, 2048u);

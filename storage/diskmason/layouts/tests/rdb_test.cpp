@@ -482,6 +482,40 @@ TEST_F(RigidDisk, ExportsMatchTheirGoldenTexts) {
               "\t/* Logical drive characteristics */\n\tMinCyl = 2 ; MaxCyl = 127\n\tCylinderBlocks = 128\n"
               "\tRDBlow = 1 ; RDBhi = 255\n\tHiLun = FALSE\n\tHiID = FALSE\n\tHiDrive = FALSE\n"
               "\tReselect = FALSE\n\tSynchronous = TRUE\n#\n");
+
+    // Texts from the disk and the drive holding a line end, terminal controls and a
+    // backslash are written escaped: each entry keeps its lines, and the escapes read back
+    // to the bytes.
+    const std::string name = "A\nB\x1b[2J\\", vendor = "V\r\x9b" "1m   ";
+    u.du_Model.um_Partitions[1].dp_Block.pb_DriveName[0] = UBYTE(name.size());
+    memcpy(u.du_Model.um_Partitions[1].dp_Block.pb_DriveName + 1, name.data(), name.size());
+    memcpy(u.du_Vendor, vendor.data(), vendor.size());
+    memcpy(reinterpret_cast<char *>(&u.du_Model.um_FileSys[0].df_Block) + 172, "L:fs\x07", 6);
+    EXPECT_EQ(dm_export_mountlist(&u, 0, d, "RAM:Escaped", 1), 0u);
+    EXPECT_EQ(dm_export_mountlist(&u, 1, d, "RAM:Escaped", 0), 0u);
+    std::string dh0 = kDh0Entry;
+    dh0.replace(dh0.find("L:pfs3aio"), 9, "L:fs\\x07");
+    const std::string list = ReadText("RAM:Escaped");
+    EXPECT_EQ(list, dh0 + "A\\x0AB\\x1B[2J\\x5C:" + dh1.substr(4)) << list;
+    EXPECT_EQ(dm_export_rdbtext(&u, d, "RAM:rdb.txt"), 0u);
+    const std::string rdb = ReadText("RAM:rdb.txt");
+    EXPECT_EQ(rdb.substr(0, rdb.find('\t')), "/* RigidDiskBlock. */\nV\\x0D\\x9B1m    RDB DISK" +
+                                                  std::string(9, ' ') + "1.0 :    disk = sii0680ata.device\n");
+    auto unescaped = [](const std::string &text) {
+        std::string bytes;
+        for (size_t i = 0; i < text.size(); i++)
+            if (text.compare(i, 2, "\\x") == 0 && i + 4 <= text.size()) {
+                bytes += char(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+            } else {
+                bytes += text[i];
+            }
+        return bytes;
+    };
+    const size_t nameAt = dh0.size();
+    EXPECT_EQ(unescaped(list.substr(nameAt, list.find(":\n", nameAt) - nameAt)), name);
+    const size_t vendorAt = rdb.find('\n') + 1;
+    EXPECT_EQ(unescaped(rdb.substr(vendorAt, rdb.find(" RDB DISK") - vendorAt)), vendor);
 }
 
 } // namespace
@@ -641,6 +675,8 @@ TEST_F(RigidDisk, DmtoolPrintsTheTableExportsItAndWritesItFromALayoutFile) {
     image.Write(0, 16, blank.data());
     ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
     EXPECT_NE(out.find("layout none\n"), std::string::npos) << out;
+    EXPECT_EQ(Dmtool("sii0680ata.device SAVE=RAM:none.layout", &out), RETURN_ERROR);
+    EXPECT_EQ(out, "dmtool: the layout is not saved: the unit has no rigid disk block\n");
     ASSERT_EQ(Dmtool("sii0680ata.device WRITE=RAM:saved.layout", &out), 0) << out;
     EXPECT_EQ(out.rfind("written RAM:saved.layout\n", 0), 0u) << out;
     EXPECT_NE(out.find(table), std::string::npos) << out;
@@ -671,6 +707,26 @@ TEST_F(RigidDisk, DmtoolPrintsTheTableExportsItAndWritesItFromALayoutFile) {
     ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
     EXPECT_NE(out.find("partition \\x1B]0;x\\x07\\x9B2J\\x5C cylinders 2-65 type 0x50465303\n"), std::string::npos)
         << out;
+    // Such a name is an error of the layout, which the engine does not save: the reason is given.
+    EXPECT_EQ(Dmtool("sii0680ata.device SAVE=RAM:named.layout", &out), RETURN_ERROR);
+    EXPECT_EQ(out, "dmtool: the layout is not saved: it has errors\n"
+                   "  partition 0 \"\\x1B]0;x\\x07\\x9B2J\\x5C\": its drive name is not 1 to 31 printable characters\n");
+
+    // A backslash is printable: such a name is saved, and comes back from the layout file
+    // byte for byte onto a wiped disk.
+    Table slashed = Table::Standard();
+    slashed.Partition(5, kEnd, "W\\0", 2, 65, kPfs, 19);
+    slashed.Lay(image);
+    ASSERT_EQ(Dmtool("sii0680ata.device SAVE=RAM:slashed.layout", &out), 0) << out;
+    image.Write(0, 16, blank.data());
+    ASSERT_EQ(Dmtool("sii0680ata.device WRITE=RAM:slashed.layout", &out), 0) << out;
+    EXPECT_NE(out.find("partition W\\x5C0 cylinders 2-65 type 0x50465303\n"), std::string::npos) << out;
+    bool found = false;
+    for (ULONG n = 1; n < 16 && !found; n++) {
+        const Block b = ReadBlock(image, n);
+        found = Get(b, 0) == Id("PART") && b[36] == 3 && !memcmp(&b[37], "W\\0", 3);
+    }
+    EXPECT_TRUE(found) << "the name written back as it was saved";
 }
 
 // A block-list record makes a fresh layout of its entries; a bad record changes nothing.

@@ -138,16 +138,19 @@ TEST_F(Permedia2Model, MachineDescriptionPutsTheBoardOnTheBus) {
                "monitor 800x600\n"
                "monitor none\n"
                "card permedia2 9\n"
-               "card permedia2 10 16\n";
+               "card permedia2 10 16\n"
+               "card permedia2 11 8 extra\n";
     }
     MachineReport report = LoadMachineDescription(file);
     const std::vector<std::string> built = {"permedia2 card in PCI slot 9", "monitor on the permedia2: 640x480",
                                             "no monitor on the permedia2"};
     EXPECT_EQ(report.built, built);
-    ASSERT_EQ(report.errors.size(), 3u);
+    ASSERT_EQ(report.errors.size(), 4u);
     EXPECT_NE(report.errors[0].find(":3: monitor needs 640x480"), std::string::npos) << report.errors[0];
     EXPECT_NE(report.errors[1].find(":5: PCI slot 9 is taken"), std::string::npos) << report.errors[1];
     EXPECT_NE(report.errors[2].find(":6: permedia2 memory is 4 or 8"), std::string::npos) << report.errors[2];
+    EXPECT_NE(report.errors[3].find(":7: unexpected \"extra\" at the end of the line"), std::string::npos)
+        << report.errors[3];
     const std::vector<std::string> modules = {"LIBS:vidcore.library", "LIBS:Ombra/pcicard.card"};
     EXPECT_EQ(report.bootModules, modules);
     EXPECT_EQ(report.bootCommands, std::vector<std::string>{"C:OMBLoadDefaultMonitor QUIET"});

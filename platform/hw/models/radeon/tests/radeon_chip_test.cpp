@@ -378,16 +378,31 @@ TEST_F(RadeonChipTest, MachineDescriptionPutsTheBoardOnTheBus) {
                "monitor vga none\n"
                "card radeon 6\n"
                "card radeon 7 r400\n"
-               "card radeon 8 r200 48\n";
+               "card radeon 8 r200 48\n"
+               "card radeon 9 r100 32 5144 extra\n"
+               "card radeon 10 r200 32 FFFF\n"
+               "card radeon 11 r200 32 51480\n"
+               "card radeon 12 r300 32 0\n"
+               "monitor vga 640x480 extra\n"
+               "monitor vga none extra\n";
     }
     MachineReport report = LoadMachineDescription(file);
-    const std::vector<std::string> built = {"radeon card in PCI slot 6", "monitor on dvi: 1280x1024", "no monitor on vga"};
+    const std::vector<std::string> built = {"radeon card in PCI slot 6", "monitor on dvi: 1280x1024", "no monitor on vga",
+                                            "radeon card in PCI slot 12"};
     EXPECT_EQ(report.built, built);
-    ASSERT_EQ(report.errors.size(), 4u);
-    EXPECT_NE(report.errors[0].find(":3: monitor needs a bus"), std::string::npos) << report.errors[0];
-    EXPECT_NE(report.errors[1].find(":5: PCI slot 6 is taken"), std::string::npos) << report.errors[1];
-    EXPECT_NE(report.errors[2].find(":6: radeon is \"r100\""), std::string::npos) << report.errors[2];
-    EXPECT_NE(report.errors[3].find(":7: radeon memory is"), std::string::npos) << report.errors[3];
+    const char *const kRefusals[] = {":3: monitor needs a bus",
+                                     ":5: PCI slot 6 is taken",
+                                     ":6: radeon is \"r100\"",
+                                     ":7: radeon memory is",
+                                     ":8: unexpected \"extra\" at the end of the line",
+                                     ":9: radeon device ID FFFF names no device (it is what an empty PCI slot reads)",
+                                     ":10: radeon device ID is up to four hex digits, not \"51480\"",
+                                     ":12: unexpected \"extra\" at the end of the line",
+                                     ":13: unexpected \"extra\" at the end of the line"};
+    ASSERT_EQ(report.errors.size(), std::size(kRefusals));
+    for (size_t k = 0; k < std::size(kRefusals); k++)
+        EXPECT_NE(report.errors[k].find(kRefusals[k]), std::string::npos) << report.errors[k];
+    EXPECT_EQ(Find(0x5144), nullptr) << "the card of the refused line is off the bus";
     const std::vector<std::string> modules = {"LIBS:vidcore.library", "LIBS:Ombra/pcicard.card"};
     EXPECT_EQ(report.bootModules, modules);
     EXPECT_EQ(report.bootCommands, std::vector<std::string>{"C:OMBLoadDefaultMonitor QUIET"});
