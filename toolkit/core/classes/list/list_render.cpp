@@ -48,9 +48,14 @@ void UpdatePosition(Object *list) {
     const Inner in = EntryAreaInner(list);
     const LONG H = in.height;
     if (h <= 0 || H <= 0 || in.width <= 0) return;
-    auto full = [&] {
-        const LONG first = top / h, offset = first * h - top;
+    bool all = false;
+    auto rowsFrom = [&](LONG first) {
+        const LONG offset = first * h - top;
         PrintLines(list, first, (h - 1 + H - offset) / h, offset);
+    };
+    auto full = [&] {
+        rowsFrom(top / h);
+        all = true;
     };
     if (d->ld_TopPixelDrawn == -1 || d->ld_LeftPixelDrawn == -1) {
         full();
@@ -95,6 +100,10 @@ void UpdatePosition(Object *list) {
         const LONG i = d->ld_RedrawEntry;
         if (RowVisible(d, i, H)) PrintLines(list, i, 1, i * h - top);
         d->ld_RedrawEntry = -2;
+    }
+    if (d->ld_RepaintFrom >= 0) {
+        if (!all) rowsFrom(d->ld_RepaintFrom > top / h ? d->ld_RepaintFrom : top / h);
+        d->ld_RepaintFrom = -1;
     }
 }
 
@@ -479,8 +488,9 @@ ULONG m_List_Redraw(KELP_Class *, Object *obj, Msg msg) {
         p = d->ld_Active;
     }
     if (p < 0 || p >= s->ls_Count) return 0;
-    if (ColinfoUpdate(obj, p) == 0) {
-        ColinfoUpdateAll(obj);
+    const MeasureKind kind = LedgerTakePending(obj, p) ? MeasureKind::Added : MeasureKind::Changed;
+    if (ColinfoUpdate(obj, p, kind) == 0) {
+        ColinfoRefresh(obj);
         RedrawList(obj);
     } else if (InView(obj, p)) {
         UpdateLine(obj, p);
