@@ -53,10 +53,8 @@ Z3D_Texture *Tail(MinList *list) {
 } // namespace
 
 LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t, LONG first, LONG last) {
-    // A format the driver answers as not supported is refused, so that what a program was
-    // told and what it gets agree.
-    if (!t || t->format < 1 || t->format > 11 || !(radeon3d::kTextureFormats & (1u << t->format)) || !t->width ||
-        !t->height || t->width > kMaxSide || t->height > kMaxSide)
+    if (!t || !radeon3d::TextureFormatSupported(t->format) || !t->width || !t->height || t->width > kMaxSide ||
+        t->height > kMaxSide)
         return Z3DERR_BadArgs;
     R200Context *d = Drv(ctx);
     const R200TextureFormat &f = kFormats[t->format];
@@ -95,7 +93,7 @@ LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t, LONG
         const bool named = level == 0 ? first == 0 : level >= std::max<LONG>(first, 1) && level <= last;
         if (named && source)
             radeon3d::ConvertLevel(source, at, w, h, w * f.sourceBytes, std::max<ULONG>(32, w * f.videoBytes),
-                                   reinterpret_cast<const ULONG *>(uintptr_t(t->palette)), f.converter);
+                                   f.converter);
         at += radeon3d::LevelBytes(t->format, w, h, f.videoBytes);
         if (!t->mipmapped || (w == 1 && h == 1)) break;
         w = std::max(1u, w / 2), h = std::max(1u, h / 2);

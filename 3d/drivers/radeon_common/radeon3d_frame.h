@@ -84,7 +84,7 @@ inline ULONG GetVersion(Z3D_DriverInterface *) { return 5; }
 inline ULONG GetDestFormats(Z3D_DriverInterface *) { return kDestFormats; }
 inline ULONG GetTextureFormatInfo(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG format, ULONG destFormat) {
     if (!ctx && !(destFormat & kDestFormats)) return 2;
-    if (format > 11 || !(kTextureFormats & (1u << format))) return 2;
+    if (!TextureFormatSupported(format)) return 2;
     return 0x50001;
 }
 

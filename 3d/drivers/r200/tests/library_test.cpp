@@ -914,23 +914,18 @@ TEST_F(R200Library, EveryFormatItReportsIsDrawnAndTheOthersAreRefused) {
         const Format *f = nullptr;
         for (const Format &k : kFormats)
             if (k.format == format) f = &k;
-        const ULONG info = z_->Z3D_GetTextureFormatInfo(ctx_, format, 0);
         for (ULONG i = 0; i < sizeof image; i++) image[i] = UBYTE(i * 7 + 1);
-        if (f)
-            for (ULONG i = 0; i < 16; i++)
-                for (ULONG b = 0; b < f->bytes; b++) image[i * f->bytes + b] = UBYTE(f->word(i) >> (8 * (f->bytes - 1 - b)));
+        if (!f) {
+            ExpectTextureRefused(z_.get(), ctx_, format, image, palette);
+            continue;
+        }
+        for (ULONG i = 0; i < 16; i++)
+            for (ULONG b = 0; b < f->bytes; b++) image[i * f->bytes + b] = UBYTE(f->word(i) >> (8 * (f->bytes - 1 - b)));
+        EXPECT_EQ(z_->Z3D_GetTextureFormatInfo(ctx_, format, 0), 0x50001u);
         LONG error = 1;
         Z3D_Texture *t = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image)), Z3DTEX_Format,
                                                   format, Z3DTEX_Width, 4, Z3DTEX_Height, 4, Z3DTEX_Palette,
                                                   ULONG(uintptr_t(palette)), TAG_DONE);
-        if (!f) {
-            EXPECT_EQ(info, 2u) << "the driver answers it as not supported";
-            EXPECT_EQ(t, nullptr) << "a texture it answers as not supported";
-            EXPECT_EQ(error, Z3DERR_BadArgs);
-            if (t) z_->Z3D_FreeTexture(ctx_, t);
-            continue;
-        }
-        EXPECT_EQ(info, 0x50001u);
         ASSERT_NE(t, nullptr) << error;
         ASSERT_EQ(z_->Z3D_SetTextureEnv(ctx_, t, 1, nullptr), 0);
         ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0x00000000), 0);

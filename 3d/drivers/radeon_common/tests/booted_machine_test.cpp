@@ -2,8 +2,9 @@
 // with the resident modules, the start-up sequence completes the board with its monitor's
 // modes, and a 3D program run from the shell gets the board's hardware driver for a
 // board mode, with no variable set. The board modes of every depth a board's driver draws
-// are offered, on Radeon and Permedia2 boards alike, and a scene drawn in a 32-bit mode
-// is read back from card memory. Each test in a system of its own (boards stay).
+// are offered, on Radeon and Permedia2 boards alike; a screen in the 32-bit ARGB mode, at
+// the mode's own depth and at 32 bits, has ARGB pixels in card memory, and a scene drawn
+// there is read back from it. Each test in a system of its own (boards stay).
 #include "../../../api/tests/zelt3d_fixture.h"
 #include "../../shared/tests/reference_raster.h"
 #include <hw_fixture.h>
@@ -16,10 +17,12 @@
 #include <interfaces/expansion.h>
 #include <interfaces/graphics.h>
 #include <interfaces/intuition.h>
+#include <graphics/blit.h>
 #include <graphics/displayinfo.h>
 #include <intuition/screens.h>
 #include <interfaces/vidcore.h>
 #include <vidcore/board.h>
+#include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <vidcore/vidcore_base.h>
 #include <cmath>
@@ -280,8 +283,9 @@ TEST_F(RadeonMachine3DTest, AnR200BoardModeGetsTheR200Driver) {
 // The board modes Zelt3D.library offers: every one whose pixel format (the word its id
 // carries, as the graphics core numbers the formats) the board's driver draws, by the
 // drivers' destination formats; the best 640 x 480 mode in 32 (and 24) bits is the one
-// of 32-bit ARGB pixels, and a scene drawn there reads back from card memory as the
-// reference rasterizer has it.
+// of 32-bit ARGB pixels, a screen in it has that format at the mode's depth (24) as at
+// 32, and a scene drawn there reads back from card memory as the reference rasterizer
+// has it.
 class BoardModes3DTest : public RadeonMachine3DTest {
 protected:
     void TearDown() override {
@@ -337,13 +341,37 @@ protected:
                 << depth << " bits";
         EXPECT_EQ(z3d_->Z3D_BestModeIDTags(Z3DMODE_Width, 640, Z3DMODE_Height, 480, Z3DMODE_Depth, 16, TAG_DONE), rgb16);
 
-        // A screen in the 32-bit mode, its bitmap pinned in card memory, a hardware context.
-        screen_ = intuition_->OpenScreenTags(nullptr, SA_DisplayID, argb, SA_Depth, 32, SA_Quiet, TRUE, TAG_END);
+        // The mode's own depth, as the database gives it, and 32 bits.
+        DimensionInfo dims{};
+        ASSERT_NE(gfx->GetDisplayInfoData(gfx->FindDisplayEntry(argb), &dims, sizeof dims, DTAG_DIMS, argb), 0u);
+        EXPECT_EQ(dims.MaxDepth, 24u) << "the depth a program reads for the ARGB32 mode";
+        board_ = vc_->FindDisplayRecord(argb)->board->BoardNumber;
+        for (ULONG depth : {ULONG(dims.MaxDepth), 32u}) {
+            SCOPED_TRACE(depth);
+            DrawOnScreen(gfx.get(), argb, depth);
+            if (HasFatalFailure()) return;
+        }
+    }
+    // A screen in the ARGB32 mode at the depth given, its bitmap pinned in card memory: its
+    // bitmap's format, a pixel written through the graphics library and read in card
+    // memory, and a scene of a hardware context read back from there.
+    void DrawOnScreen(GfxIFace *gfx, ULONG argb, ULONG depth) {
+        screen_ = intuition_->OpenScreenTags(nullptr, SA_DisplayID, argb, SA_Depth, depth, SA_Quiet, TRUE, TAG_END);
         ASSERT_NE(screen_, nullptr);
         BitMap *bm = screen_->ViewPort.RasInfo->BitMap;
-        board_ = vc_->FindDisplayRecord(argb)->board->BoardNumber;
+        EXPECT_EQ(vc_->GetBitMapAttr(nullptr, bm, 0x80000006), ULONG(PIXFMT_ARGB32)) << "the bitmap's pixel format";
         SurfaceInfo surface = {};
         ASSERT_EQ(vc_->LockBitMapSurface(bm, board_, &surface, sizeof surface), 1u);
+        const UBYTE dot[4] = {0xFF, 0x12, 0x34, 0x56};
+        const TagItem put[] = {{BLITA_Source, ULONG(dot)},          {BLITA_SrcType, BLITT_ARGB32},
+                               {BLITA_SrcBytesPerRow, 4},           {BLITA_Dest, ULONG(&screen_->RastPort)},
+                               {BLITA_DestType, BLITT_RASTPORT},   {BLITA_DestX, 7},
+                               {BLITA_DestY, 3},                    {BLITA_Width, 1},
+                               {BLITA_Height, 1},                   {TAG_DONE, 0}};
+        ASSERT_NE(gfx->BlitBitMapTagList(put), 0);
+        const UBYTE *written = reinterpret_cast<const UBYTE *>(uintptr_t(surface.Memory)) + 3 * surface.BytesPerRow + 4 * 7;
+        EXPECT_EQ(ULONG(written[1]) << 16 | ULONG(written[2]) << 8 | written[3], 0x123456u)
+            << "ARGB32 in card memory, in the processor's order";
         LONG error = 1;
         ctx_ = z3d_->Z3D_CreateContextTags(&error, Z3DCTX_BitMap, ULONG(bm), Z3DCTX_YOffset, 0, Z3DCTX_DriverType,
                                            Z3DDT_Hardware, Z3DCTX_ModeID, argb, TAG_DONE);
@@ -402,6 +430,11 @@ protected:
                 if (!close && wrong++ < 5) ADD_FAILURE() << x << "," << y << " got " << std::hex << got << " want " << exp;
             }
         EXPECT_EQ(wrong, 0u);
+        z3d_->Z3D_DestroyContext(ctx_);
+        ctx_ = nullptr;
+        vc_->UnlockBitMapSurface(bm, board_);
+        intuition_->CloseScreen(screen_);
+        screen_ = nullptr;
     }
     tavro::LibraryInterface<IntuitionIFace> intuition_;
     tavro::LibraryInterface<VidcoreIFace> vc_;
