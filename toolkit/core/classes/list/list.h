@@ -78,10 +78,13 @@ void LedgerDelete(Object *list);
 void LedgerStartMeasure(Object *list);
 void LedgerMeasured(Object *list, size_t k, KEL_ListColumn *record, LONG width);
 void LedgerCommit(Object *list, MeasureKind kind, LONG index);
-void LedgerInserted(Object *list, LONG index, bool measured);
-void LedgerRemoving(Object *list, LONG index);
+// An entry taken out and another put at its index (an overwrite) moves no other entry.
+void LedgerInserted(Object *list, LONG index, bool measured, bool replacing = false);
+void LedgerRemoving(Object *list, LONG index, bool replacing = false);
 // True (and forgotten there) when index is an entry of the quiet spell not measured yet.
 bool LedgerTakePending(Object *list, LONG index);
+// Entries changed places (a sort, a move, an insertion or removal before the last entry);
+// widths measured at their old places are kept only when the texts follow the entries.
 void LedgerReordered(Object *list);
 bool LedgerRefresh(Object *list);
 // Fills the display record and calls the display hook for index (-1: the title row);

@@ -220,12 +220,13 @@ ULONG m_List_Overwrite(KELP_Class *, Object *obj, Msg msg) {
     KEL_ListStore *s = d->ld_Store;
     LONG p = Signed(msg, 2);
     if (p == -1) p = d->ld_Active >= 0 ? d->ld_Active : s->ls_Count - 1;
-    if (Inside(s, p)) {
-        LedgerRemoving(obj, p);
+    const bool replacing = Inside(s, p);
+    if (replacing) {
+        LedgerRemoving(obj, p, true);
         RemoveAt(s, p);
     }
     const LONG index = Insert(s, Word(msg, 1), p);
-    if (index >= 0) LedgerInserted(obj, index, true);
+    if (index >= 0) LedgerInserted(obj, index, true, replacing);
     if (index < 0) RedrawList(obj); // the old entry is gone and nothing took its place
     else if (ColinfoUpdate(obj, index, MeasureKind::Added) == 0) RedrawList(obj);
     else UpdateLine(obj, index);

@@ -5,7 +5,9 @@
 // the columns' limits from what is known and measure only the entries added meanwhile,
 // instead of every entry: a list shown while it is filled in quiet spells stays linear.
 // It rests on what the display hook shows for an entry changing only with that entry's
-// insertion, overwrite or redraw (the way the List is told of a change); anything it cannot
+// insertion, overwrite or redraw (the way the List is told of a change), and, unless the
+// List is told the texts follow the entries, on no entry moving to another index (a hook
+// may show the index the display record gives it); anything it cannot
 // follow (a hidden list, a new format, many insertions in one spell, the last of the widest
 // entries gone) makes it forget, and the next refresh is a full pass that starts it anew.
 #include "classes/list/list.h"
@@ -155,6 +157,13 @@ void Shift(Ledger *l, LONG index, LONG by) {
         if (p >= index) p += by;
 }
 
+// Whether entries from index on change places that the widths measured of them may
+// depend on.
+bool MovesOthers(Object *list, LONG index) {
+    const KEL_ListData *d = Data(list);
+    return index < d->ld_Store->ls_Count && !d->ld_TextsFollowEntries;
+}
+
 // A width limit set as a pass would leave it; a change means the title row is placed again.
 void Store(KEL_ListData *d, LONG *field, LONG value) {
     if (*field == value) return;
@@ -226,10 +235,10 @@ void LedgerCommit(Object *list, MeasureKind kind, LONG index) {
     }
 }
 
-void LedgerInserted(Object *list, LONG index, bool measured) {
+void LedgerInserted(Object *list, LONG index, bool measured, bool replacing) {
     Ledger *l = Kept(list);
     if (!l) return;
-    if (!kel::area::IsShown(list)) return Lose(l);
+    if (!kel::area::IsShown(list) || (!replacing && MovesOthers(list, index + 1))) return Lose(l);
     Shift(l, index, 1);
     if (measured) return;
     if (l->pending.size() >= kPendingKept) return Lose(l);
@@ -240,10 +249,10 @@ void LedgerInserted(Object *list, LONG index, bool measured) {
     }
 }
 
-void LedgerRemoving(Object *list, LONG index) {
+void LedgerRemoving(Object *list, LONG index, bool replacing) {
     Ledger *l = Kept(list);
     if (!l) return;
-    if (!kel::area::IsShown(list)) return Lose(l);
+    if (!kel::area::IsShown(list) || (!replacing && MovesOthers(list, index + 1))) return Lose(l);
     const auto waiting = std::find(l->pending.begin(), l->pending.end(), index);
     const bool counted = waiting == l->pending.end();
     if (!counted) l->pending.erase(waiting);
@@ -268,7 +277,7 @@ bool LedgerTakePending(Object *list, LONG index) {
 
 void LedgerReordered(Object *list) {
     if (Ledger *l = Kept(list))
-        if (!l->pending.empty()) Lose(l);
+        if (!l->pending.empty() || !Data(list)->ld_TextsFollowEntries) Lose(l);
 }
 
 bool LedgerRefresh(Object *list) {

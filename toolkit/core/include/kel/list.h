@@ -146,6 +146,10 @@ struct KEL_ListData {
     LONG ld_QuietMovedFrom;     // the first row the spell's insertions and removals moved
     LONG ld_RepaintFrom;        // the next partial update paints the rows from here on, -1 none
     APTR ld_Widths;             // what the entries' widths are (list_widths.cpp)
+    // Non-zero when the display hook's texts depend on the entry alone, not on its index in
+    // the display record: set by a subclass that knows, so that the widths the List keeps of
+    // its entries stay right when insertions and removals move them.
+    LONG ld_TextsFollowEntries;
 };
 
 // The hit-test record KELM_List_TestPos fills.

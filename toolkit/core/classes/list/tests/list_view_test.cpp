@@ -11,6 +11,7 @@
 #include <devices/rawkeycodes.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -124,6 +125,23 @@ protected:
         EXPECT_TRUE(Open(w));
         RunLoopUntilIdle(app_);
         return w;
+    }
+    // A List of two columns measured from the texts of the display hook, 240 x 160 pixels,
+    // in an open window on the 8-bit screen.
+    Object *OpenMeasured(Hook *display) {
+        Object *l = New("List.kel", {{KELA_List_Format, Addr("BAR,")},
+                                     {KELA_List_DisplayHook, Addr(display)},
+                                     {KELA_Area_FixedWidth, 240},
+                                     {KELA_Area_FixedHeight, 160}});
+        win_ = OpenIn(Group({l}), 8);
+        return l;
+    }
+    // A text's width in the List's font.
+    static LONG TextWidth(Object *l, const char *t) {
+        RastPort rp;
+        IGraphics->InitRastPort(&rp);
+        IGraphics->SetFont(&rp, KEL_AREADATA(l)->mad_Font);
+        return LONG(IGraphics->TextLength(&rp, t, UWORD(std::strlen(t))));
     }
     static KEL_ListData *D(Object *l) { return static_cast<KEL_ListData *>(INST_DATA(kelIface_->KEL_GetClass("List.kel"), l)); }
     static std::vector<KEL_ListColumn *> Columns(Object *l) {
@@ -587,15 +605,8 @@ ULONG TwoMeasured(Hook *, APTR texts, APTR entry) {
 Hook twoMeasured{{}, TwoMeasured, nullptr, nullptr};
 
 TEST_F(ListViewTest, MeasuredColumnsAreAsWideAsTheirWidestTextAfterEveryChange) {
-    Object *l = New("List.kel", {{KELA_List_Format, Addr("BAR,")},
-                                 {KELA_List_DisplayHook, Addr(&twoMeasured)},
-                                 {KELA_Area_FixedWidth, 240},
-                                 {KELA_Area_FixedHeight, 160}});
-    win_ = OpenIn(Group({l}), 8);
-    RastPort rp;
-    IGraphics->InitRastPort(&rp);
-    IGraphics->SetFont(&rp, KEL_AREADATA(l)->mad_Font);
-    auto width = [&](const char *t) { return LONG(IGraphics->TextLength(&rp, t, UWORD(std::strlen(t)))); };
+    Object *l = OpenMeasured(&twoMeasured);
+    auto width = [&](const char *t) { return TextWidth(l, t); };
     // Entries are buffers of the test that keep their place, so that a change is made in
     // place and the List told of it by a redraw.
     std::vector<std::unique_ptr<char[]>> buffers;
@@ -699,6 +710,60 @@ TEST_F(ListViewTest, MeasuredColumnsAreAsWideAsTheirWidestTextAfterEveryChange) 
     }
     EXPECT_EQ(c[0]->lc_MaxPixels, before);
     EXPECT_GT(checks, 170);
+    Set(win_, {{KELA_Window_Open, FALSE}});
+}
+
+// A column showing each entry's index from the display record, and one showing "e".
+ULONG IndexAndEntry(Hook *, APTR texts, APTR entry) {
+    static char number[16];
+    auto *slots = static_cast<const char **>(texts);
+    const auto *record = reinterpret_cast<const KEL_ListDisplayRecord *>(slots) - 1;
+    std::snprintf(number, sizeof number, "#%ld", long(record->dr_Index));
+    slots[0] = entry ? number : "N";
+    slots[1] = entry ? "e" : "E";
+    return 0;
+}
+Hook indexAndEntry{{}, IndexAndEntry, nullptr, nullptr};
+
+// Insertions and removals in a quiet spell move the entries behind them to other indices;
+// leaving quiet mode gives a column that shows the index the width of the widest index
+// shown now, as measuring every entry does.
+TEST_F(ListViewTest, AColumnShowingTheIndexIsAsWideAsTheWidestIndexAfterAQuietSpellMovesEntries) {
+    Object *l = OpenMeasured(&indexAndEntry);
+    auto widestIndex = [&] {
+        LONG w = 0;
+        for (ULONG i = 0; i < Get(l, KELA_List_Entries); i++) w = std::max(w, TextWidth(l, ("#" + std::to_string(i)).c_str()));
+        return w;
+    };
+    const std::vector<KEL_ListColumn *> c = Columns(l);
+    ASSERT_EQ(c.size(), 2u);
+    const std::vector<const char *> names = Names(17);
+    size_t next = 0;
+    auto insert = [&](LONG position) { Do(l, {KELM_List_InsertSingle, Addr(names[next++]), ULONG(position)}); };
+    auto removeFirst = [&](int n) {
+        for (int i = 0; i < n; i++) Do(l, {KELM_List_Remove, 0});
+    };
+    for (int i = 0; i < 12; i++) insert(-3);
+    Set(l, {{KELA_List_Quiet, TRUE}});
+    Set(l, {{KELA_List_Quiet, FALSE}});
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    // Each changes the widest index shown: from #11 to #9, #12, #8 and #10.
+    const Step steps[] = {
+        {"the first two taken out", [&] { removeFirst(2); }},
+        {"three put at the top", [&] { for (int i = 0; i < 3; i++) insert(0); }},
+        {"the first four taken out", [&] { removeFirst(4); }},
+        {"two put in the middle", [&] { insert(4), insert(4); }},
+    };
+    for (const Step &step : steps) {
+        Set(l, {{KELA_List_Quiet, TRUE}});
+        step.change();
+        Set(l, {{KELA_List_Quiet, FALSE}});
+        EXPECT_EQ(c[0]->lc_MinPixels, widestIndex()) << step.what;
+        EXPECT_EQ(c[0]->lc_MaxPixels, widestIndex()) << step.what;
+    }
     Set(win_, {{KELA_Window_Open, FALSE}});
 }
 
