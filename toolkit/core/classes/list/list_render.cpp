@@ -156,15 +156,20 @@ ULONG RenderDraw(KELP_Class *cl, Object *obj, Msg msg) {
         if (Disabled(list))
             KELP_DrawDisablePattern(la->mad_RenderInfo, la->mad_Left, la->mad_Top, la->mad_Width, la->mad_Height);
     } else if (flags & KELADF_DRAWPARTIAL) {
+        // A new line cut by the top edge moves the one it pushes down by more than the part
+        // of that one the scroll brings along: that line is painted too.
+        LONG pushed = -1;
         if (d->ld_InsertScroll) {
             d->ld_InsertScroll = 0;
             LONG y = d->ld_RedrawEntry * d->ld_EntryHeight - d->ld_TopPixel;
-            if (y < 0) y = 0;
+            if (y < 0) y = 0, pushed = d->ld_RedrawEntry + 1;
             if (y < in.height && d->ld_EntryHeight != 0)
                 KELP_ScrollRaster(la->mad_RenderInfo->RastPort, 0, -d->ld_EntryHeight, in.left, in.top + y,
                                   in.left + in.width - 1, in.top + in.height - 1);
         }
         UpdatePosition(list);
+        if (pushed > 0 && RowVisible(d, pushed, in.height))
+            PrintLines(list, pushed, 1, pushed * d->ld_EntryHeight - d->ld_TopPixel);
     }
     d->ld_InnerWidthDrawn = listInnerW;
     d->ld_InnerHeightDrawn = listInnerH;

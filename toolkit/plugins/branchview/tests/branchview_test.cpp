@@ -1057,7 +1057,8 @@ TEST_F(ShownTreeTest, ATreeFilledNodeByNodeLooksAsItsCompleteRedrawAfterEveryIns
         LONG style;
         bool noEmptyLists, measured;
     };
-    const Case cases[] = {{0, true, false}, {2, false, false}, {3, false, false}, {6, true, false}, {3, true, true}};
+    const Case cases[] = {{0, true, false},  {1, false, false}, {2, false, false}, {3, false, false},
+                          {4, true, false},  {5, true, false},  {6, true, false},  {3, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style) + (c.measured ? ", measured columns" : ""));
         std::vector<TagItem> tags = {{KELA_Branchview_LineStyle, ULONG(c.style)}, {KELA_Branchview_NoEmptyLists, c.noEmptyLists}};

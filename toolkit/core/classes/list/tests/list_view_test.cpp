@@ -552,6 +552,13 @@ TEST_F(ListViewTest, AListFilledEntryByEntryInAWindowDrawsWhatAListMadeWithItsEn
         Set(l, {{KELA_List_TopPixel, ULONG(290 * H(l))}});
         RunLoopUntilIdle(app_);
         while (next < 330) insert(next % 3 ? -3 : 295);
+        // Entries put at the rows the edges of the view cut through.
+        Set(l, {{KELA_List_TopPixel, ULONG(290 * H(l) + H(l) / 2)}});
+        RunLoopUntilIdle(app_);
+        insert(290);
+        complete("at the row the top edge cuts");
+        insert((LONG(Get(l, KELA_List_TopPixel)) + LONG(Get(l, KELA_List_VisibleHeight))) / H(l));
+        complete("at the row the bottom edge cuts");
         while (next < texts.size()) insert(-2);
         complete("in view at the end, and sorted in");
         const ULONG n = ULONG(texts.size());
