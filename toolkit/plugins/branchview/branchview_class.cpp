@@ -158,6 +158,8 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *ops) {
     memset(d, 0, sizeof *d);
     d->flags = 0x602;
     d->self = made;
+    d->list = static_cast<KEL_ListData *>(INST_DATA(cl->cl_Super, made));
+    d->list->ld_TextsFollowEntries = 1; // a line shows its node, wherever the node's entry lies
     d->changeCounter = 0x8000;
     d->imageWidth = 10, d->levelSpace = 6, d->lineStyle = 3, d->treeColumn = 0, d->doubleClick = -2;
     d->linePen = d->shadowPen = -1;

@@ -25,6 +25,7 @@ struct BranchviewData {
     ULONG closedHandle, openHandle;
     UWORD flags;
     Object *self;
+    KEL_ListData *list; // the List's own data of self
     Object *lineObject;
     ULONG lineHandle;
     Object *openPad;

@@ -4,6 +4,7 @@
 #include <proto/exec.h>
 #include <proto/utility.h>
 #include <strings.h>
+#include <algorithm>
 #include <cstring>
 #include <kel/ids/list.h>
 
@@ -159,6 +160,32 @@ TreeNode *ShownBefore(TreeNode *n) {
     return p;
 }
 
+// The List repaints only the rows an insertion changed when its quiet spell ends: the new
+// entry and those behind it, an owner that now shows it has children (redrawn here rather
+// than by the next pass), and when the new node is the last of its list, the previous last
+// one and the entries below it, whose lines now lead on to it. Every other row looks as it
+// did, whatever the line style, unless a look change made with redrawing off waits for the
+// full redraw.
+void KeepUnchangedRows(BranchviewData *d, TreeNode *n, LONG at) {
+    if (d->changeCounter & 0x7fff) return;
+    TreeNode *owner = n->tn_Parent;
+    std::vector<TreeNode *> &pending = *d->pendingRedraw;
+    if (owner && (owner->tn_Flags & kRedraw) && (owner->tn_Flags & kShown)) {
+        const LONG entry = EntryOf(d, owner);
+        if (entry < 0) return;
+        kel::DoMethod(d->self, KELM_List_Redraw, entry);
+        owner->tn_Flags &= UWORD(~kRedraw);
+        pending.erase(std::remove(pending.begin(), pending.end(), owner), pending.end());
+    }
+    LONG from = at;
+    if (!Next(n))
+        if (TreeNode *before = Prev(n)) {
+            from = EntryOf(d, before);
+            if (from < 0) return;
+        }
+    d->list->ld_QuietRepaintFrom = from;
+}
+
 // The pass after an insertion into a tree the last pass left in line: only the new node
 // and the redraws that pass left need doing, and the entries' places come from the ones the
 // nodes had. False, with nothing done, when a place cannot be found that way.
@@ -203,6 +230,7 @@ bool InsertionPass(BranchviewData *d, TreeNode *n, bool *quietSet) {
     pending.clear();
     if (owner && walked) FinishNode(d, owner);
     if (walked) FinishNode(d, n);
+    if (*quietSet) KeepUnchangedRows(d, n, at);
     return true;
 }
 

@@ -77,11 +77,30 @@ Scaled ScaleForGadget(PropData *d) {
     return s;
 }
 
-// Writes the model into the gadget without drawing, then refreshes it where it shows.
+// The knob as the gadget draws it: its pots and bodies, false when the gadget does not
+// tell them.
+struct Knob {
+    ULONG pots[4];
+    bool operator==(const Knob &) const = default;
+};
+bool ReadKnob(Gadget *g, Knob *k) {
+    const ULONG ids[] = {PGA_HorizPot, PGA_HorizBody, PGA_VertPot, PGA_VertBody};
+    for (int i = 0; i < 4; i++)
+        if (!IIntuition->GetAttr(ids[i], reinterpret_cast<Object *>(g), &k->pots[i])) return false;
+    return true;
+}
+
+// Writes the model into the gadget without drawing, then refreshes it where it shows. A
+// model whose knob keeps its pots and bodies (a list that grows by a few entries) looks the
+// same and is not drawn again, so a list filled entry by entry draws its scroller only when
+// the knob moves.
 void WriteGadget(KELP_Class *cl, Object *obj, PropData *d) {
     const auto [first, visible, entries] = ScaleForGadget(d);
+    Knob before, after;
+    const bool known = !d->inBorder && ReadKnob(d->gadget, &before);
     IIntuition->SetGadgetAttrs(d->gadget, nullptr, nullptr, PGA_Top, first, PGA_Visible, visible, PGA_Total, entries,
                                TAG_DONE);
+    if (known && ReadKnob(d->gadget, &after) && after == before) return;
     KEL_RenderInfo *ri = Data(obj)->mad_RenderInfo;
     if (d->inBorder) {
         if (ri && ri->Window) IIntuition->RefreshGList(d->gadget, ri->Window, nullptr, 1);

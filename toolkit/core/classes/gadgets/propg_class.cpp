@@ -229,9 +229,17 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case OM_GET: {
         auto *get = reinterpret_cast<opGet *>(msg);
         const PropgData *d = G(cl, obj);
+        const LONG none = 0, full = kFull;
+        const bool along = Horizontal(d) ? get->opg_AttrID == PGA_HorizPot || get->opg_AttrID == PGA_HorizBody
+                                         : get->opg_AttrID == PGA_VertPot || get->opg_AttrID == PGA_VertBody;
+        const bool pot = get->opg_AttrID == PGA_HorizPot || get->opg_AttrID == PGA_VertPot;
+        const bool body = get->opg_AttrID == PGA_HorizBody || get->opg_AttrID == PGA_VertBody;
+        // The pots and bodies as the platform's gadget keeps them: across, none and full.
         const LONG *field = get->opg_AttrID == PGA_Total     ? &d->total
                             : get->opg_AttrID == PGA_Visible ? &d->visible
                             : get->opg_AttrID == PGA_Top     ? &d->top
+                            : pot                            ? (along ? &d->pot : &none)
+                            : body                           ? (along ? &d->body : &full)
                                                              : nullptr;
         if (!field) return kel::DoSuper(cl, obj, msg);
         if (get->opg_Storage) *get->opg_Storage = ULONG(*field);

@@ -54,8 +54,39 @@ template <typename Visit> void ForEachColumn(Object *list, Visit visit) {
 }
 // The first column record with that column number, or null.
 KEL_ListColumn *ColumnNumbered(Object *list, LONG number);
-ULONG ColinfoUpdate(Object *list, LONG index);
+// What a measure of one index is to the width ledger: part of a full pass, a new entry, or
+// an entry whose texts changed.
+enum class MeasureKind { Pass, Added, Changed };
+// Measures index (-1: the title row) and widens the limits by it; the low 16 bits of the
+// title-placed flag.
+ULONG ColinfoUpdate(Object *list, LONG index, MeasureKind kind);
+// The full width pass over the title row and every entry.
 void ColinfoUpdateAll(Object *list);
+// The limits the full pass would give, from the width ledger where it knows them (measuring
+// only the entries added since), else by the pass itself.
+void ColinfoRefresh(Object *list);
+// Measures index for the ledger alone; false when the display hook was not called.
+bool ColinfoMeasure(Object *list, LONG index);
+
+// The width ledger (list_widths.cpp). A full pass begins it; a measure is started, gets
+// each filled column's width by the column's place in the title row, and is committed; the
+// List reports insertions (measured now or in a quiet spell, later), removals (before the
+// entry goes) and reorderings; Refresh sets the limits from it, false when it does not know.
+void LedgerBeginPass(Object *list);
+void LedgerForget(Object *list);
+void LedgerDelete(Object *list);
+void LedgerStartMeasure(Object *list);
+void LedgerMeasured(Object *list, size_t k, KEL_ListColumn *record, LONG width);
+void LedgerCommit(Object *list, MeasureKind kind, LONG index);
+// An entry taken out and another put at its index (an overwrite) moves no other entry.
+void LedgerInserted(Object *list, LONG index, bool measured, bool replacing = false);
+void LedgerRemoving(Object *list, LONG index, bool replacing = false);
+// True (and forgotten there) when index is an entry of the quiet spell not measured yet.
+bool LedgerTakePending(Object *list, LONG index);
+// Entries changed places (a sort, a move, an insertion or removal before the last entry);
+// widths measured at their old places are kept only when the texts follow the entries.
+void LedgerReordered(Object *list);
+bool LedgerRefresh(Object *list);
 // Fills the display record and calls the display hook for index (-1: the title row);
 // false when the hook was not called.
 bool CallDisplay(Object *list, LONG index);
@@ -104,6 +135,10 @@ bool InView(Object *list, LONG index);
 // The toolkit redraw of the List (request 1) and of one line (the entry area's partial update).
 void RedrawList(Object *list);
 void UpdateLine(Object *list, LONG index);
+// Paints the rows from `from` to the end of the view (the entry area's partial update).
+void RepaintRows(Object *list, LONG from);
+// No row: the first row moved in a quiet spell with no insertion or removal.
+constexpr LONG kNoRow = 0x7fffffff;
 // Sets attributes on the List itself so that their notifications fire.
 void Announce(Object *list, std::initializer_list<TagItem> tags);
 

@@ -6,6 +6,7 @@
 #include <proto/utility.h>
 #include <tavro/tagwalk.h>
 #include <cstring>
+#include <utility>
 #include <kel/ids/application.h>
 #include <kel/ids/area.h>
 #include <kel/ids/gadgets.h>
@@ -137,21 +138,31 @@ UBYTE StoreTopPixel(Object *obj, void *data, TagItem *t) {
     d->ld_TopPixel = top;
     return kel::attr::NoRedraw;
 }
-// Leaving quiet brings the heights and the view up to date (a quiet row: only a change
-// gets here).
+// Leaving quiet brings the widths, the heights and the view up to date (a quiet row: only a
+// change gets here). The rows are all painted again, unless a subclass told which of them
+// its spell changed and nothing else moved: the columns, the height of the view, its top.
 bool SetQuiet(Object *obj, void *data, ULONG v) {
     KEL_ListData *d = ListOf(data);
     d->ld_Quiet = v ? 1 : 0;
-    if (v || !Shown(obj)) return true;
-    ColinfoUpdateAll(obj);
-    const LONG total = d->ld_Store->ls_Count * d->ld_EntryHeight, inner = EntryAreaInnerHeight(obj);
+    const LONG hint = std::exchange(d->ld_QuietRepaintFrom, -1);
+    const LONG moved = std::exchange(d->ld_QuietMovedFrom, kNoRow);
+    if (v) return true;
+    if (!Shown(obj)) {
+        LedgerForget(obj);
+        return true;
+    }
+    ColinfoRefresh(obj);
+    const LONG total = d->ld_Store->ls_Count * d->ld_EntryHeight, inner = EntryAreaInnerHeight(obj), top = d->ld_TopPixel;
+    bool keep = hint >= 0 && (d->ld_TitlePlaced & 0xffff);
     Announce(obj, {{KELA_List_TotalHeight, ULONG(total)}});
     if (inner != d->ld_VisibleHeightAnnounced) {
         d->ld_VisibleHeightAnnounced = inner;
         Announce(obj, {{KELA_List_VisibleHeight, ULONG(inner)}});
+        keep = false;
     }
     if (total < d->ld_TopPixel + inner) Announce(obj, {{KELA_List_TopPixel, ULONG(total - inner)}});
-    RedrawList(obj);
+    if (keep && d->ld_TopPixel == top) RepaintRows(obj, hint < moved ? hint : moved);
+    else RedrawList(obj);
     return true;
 }
 bool SetFormatAndRedraw(Object *obj, void *data, ULONG v) {
@@ -393,7 +404,8 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     d->ld_RedrawEntry = d->ld_ActiveDrawn = -2;
     d->ld_TopPixelDrawn = d->ld_LeftPixelDrawn = d->ld_Active = d->ld_DropMarkColumn = d->ld_DropMarkEntry =
         d->ld_DropMarkDrawn = d->ld_HorizScrollerGiven = d->ld_MakeVisible = d->ld_AppDropMark = d->ld_Value3 = -1;
-    d->ld_InsertPosition = d->ld_ClickedEntry = -1;
+    d->ld_InsertPosition = d->ld_ClickedEntry = d->ld_QuietRepaintFrom = d->ld_RepaintFrom = -1;
+    d->ld_QuietMovedFrom = kNoRow;
     d->ld_DragEntries = 1;
     HookCopy(&d->ld_StringConstruct, ConstructHookString, made);
     HookCopy(&d->ld_StringDestruct, DestructHookString, made);
@@ -477,6 +489,7 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     d->ld_HorizScroller = d->ld_VertScroller = d->ld_Editor = nullptr;
     if (d->ld_Store) Delete(d->ld_Store);
     d->ld_Store = nullptr;
+    LedgerDelete(obj);
     const ULONG result = kel::DoSuper(cl, obj, msg);
     if (editorClass) KEL_DeleteCustomClass(editorClass);
     return result;
@@ -527,10 +540,17 @@ bool InView(Object *list, LONG index) {
     return -d->ld_EntryHeight < y && y < EntryAreaInnerHeight(list);
 }
 void RedrawList(Object *list) { KEL_Redraw(list, KELADF_DRAWUPDATE); }
+void RepaintRows(Object *list, LONG from) {
+    KEL_ListData *d = Data(list);
+    const LONG h = d->ld_EntryHeight;
+    if (h <= 0 || from * h - d->ld_TopPixel >= EntryAreaInnerHeight(list)) return;
+    d->ld_RepaintFrom = from;
+    KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : list, KELADF_DRAWPARTIAL);
+}
 void UpdateLine(Object *list, LONG index) {
     KEL_ListData *d = Data(list);
     d->ld_RedrawEntry = index;
-    KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : list, KELADF_DRAWUPDATE);
+    KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : list, KELADF_DRAWPARTIAL);
 }
 void PushLater(Object *list, std::initializer_list<ULONG> words) {
     Object *app = kel::ApplicationOf(list);
@@ -546,9 +566,13 @@ void NotifyClick(Object *list, ULONG attr, ULONG value) {
     IIntuition->SetAttrs(target, attr, value, TAG_DONE);
 }
 void Announce(Object *list, std::initializer_list<TagItem> tags) {
-    TagItem items[8];
+    // The List's own attributes mean nothing to its parts (title row, entry area,
+    // scrollers), so they are not handed down to them as a set on a group would be: a
+    // list announces its count and heights at every insertion.
+    TagItem items[9];
     size_t n = 0;
     for (const TagItem &t : tags) items[n++] = t;
+    items[n++] = {KELA_Group_Forward, FALSE};
     items[n] = {TAG_DONE, 0};
     IIntuition->SetAttrsA(list, items);
 }

@@ -96,12 +96,17 @@ bool CallDisplay(Object *list, LONG index) {
     return true;
 }
 
-ULONG ColinfoUpdate(Object *list, LONG index) {
+namespace {
+
+// Calls the display hook for index and hands visit(k, column, width, height) every column
+// whose slot holds something, k its place in the title row; false when no hook was called.
+template <typename Visit> bool MeasureColumns(Object *list, LONG index, Visit visit) {
     KEL_ListData *d = Data(list);
-    if (!CallDisplay(list, index)) return d->ld_TitlePlaced & 0xffff;
+    if (!CallDisplay(list, index)) return false;
     KEL_AreaData *a = KEL_AREADATA(list);
-    const LONG inner = EntryAreaInnerWidth(list);
+    size_t k = 0;
     ForEachColumn(list, [&](KEL_ListColumn *c, Object *) {
+        const size_t place = k++;
         APTR slot = d->ld_Texts[c->lc_Column];
         if (!slot) return;
         LONG width, height;
@@ -116,6 +121,27 @@ ULONG ColinfoUpdate(Object *list, LONG index) {
             width = LONG(dim & 0xffff);
             height = LONG(dim >> 16);
         }
+        visit(place, c, width, height);
+    });
+    return true;
+}
+
+// No column takes its limits from texts and no entry decides the height: a pass reads no
+// entry.
+bool PercentOnly(Object *list) {
+    bool measured = false;
+    ForEachColumn(list, [&](KEL_ListColumn *c, Object *) { measured |= c->lc_MinPercent < 0 || c->lc_MaxPercent < 0; });
+    return Data(list)->ld_ContentHeight == 0 && !measured;
+}
+
+} // namespace
+
+ULONG ColinfoUpdate(Object *list, LONG index, MeasureKind kind) {
+    KEL_ListData *d = Data(list);
+    const LONG inner = EntryAreaInnerWidth(list);
+    LedgerStartMeasure(list);
+    const bool called = MeasureColumns(list, index, [&](size_t k, KEL_ListColumn *c, LONG width, LONG height) {
+        LedgerMeasured(list, k, c, width);
         if (height > d->ld_EntryHeight && height > d->ld_TallestEntry) d->ld_TallestEntry = height;
         if (c->lc_MinPercent < 0) {
             if (width > c->lc_MinPixels) StoreLimit(d, &c->lc_MinPixels, width);
@@ -128,23 +154,38 @@ ULONG ColinfoUpdate(Object *list, LONG index) {
             StoreLimit(d, &c->lc_MaxPixels, inner * c->lc_MaxPercent / 100);
         }
     });
+    if (called) LedgerCommit(list, kind, index);
     return d->ld_TitlePlaced & 0xffff;
+}
+
+bool ColinfoMeasure(Object *list, LONG index) {
+    LedgerStartMeasure(list);
+    return MeasureColumns(list, index, [&](size_t k, KEL_ListColumn *c, LONG width, LONG) { LedgerMeasured(list, k, c, width); });
 }
 
 void ColinfoUpdateAll(Object *list) {
     KEL_ListData *d = Data(list);
-    const bool noContentHeight = d->ld_ContentHeight == 0;
-    bool measured = false;
-    ForEachColumn(list, [&](KEL_ListColumn *c, Object *) {
-        c->lc_MinPixels = c->lc_MaxPixels = 0;
-        measured |= c->lc_MinPercent < 0 || c->lc_MaxPercent < 0;
-    });
-    if (noContentHeight && !measured) {
+    ForEachColumn(list, [&](KEL_ListColumn *c, Object *) { c->lc_MinPixels = c->lc_MaxPixels = 0; });
+    if (PercentOnly(list)) {
+        LedgerForget(list);
         ForEachColumn(list, [&](KEL_ListColumn *c, Object *) { PercentLimits(list, c); });
         d->ld_TitlePlaced = 0;
         return;
     }
-    for (LONG index = d->ld_Title == 1 ? -1 : 0; index < d->ld_Store->ls_Count; index++) ColinfoUpdate(list, index);
+    LedgerBeginPass(list);
+    for (LONG index = d->ld_Title == 1 ? -1 : 0; index < d->ld_Store->ls_Count; index++)
+        ColinfoUpdate(list, index, MeasureKind::Pass);
+}
+
+// Unlike the pass, which starts every limit from 0, this changes (and so has the title row
+// placed again) only the limits that come out different.
+void ColinfoRefresh(Object *list) {
+    if (PercentOnly(list)) {
+        LedgerForget(list);
+        ForEachColumn(list, [&](KEL_ListColumn *c, Object *) { PercentLimits(list, c); });
+    } else if (!LedgerRefresh(list)) {
+        ColinfoUpdateAll(list);
+    }
 }
 
 } // namespace kel::list

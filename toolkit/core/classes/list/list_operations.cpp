@@ -53,7 +53,7 @@ ULONG EffectiveBackground(Object *obj) {
 void ShowInserted(Object *obj, LONG index) {
     KEL_ListData *d = Data(obj);
     const LONG h = d->ld_EntryHeight, top = d->ld_TopPixel;
-    if (ColinfoUpdate(obj, index) == 0) {
+    if (ColinfoUpdate(obj, index, MeasureKind::Added) == 0) {
         RedrawList(obj);
     } else {
         if (h > 0 && index < top / h) {
@@ -98,6 +98,11 @@ LONG SecondPosition(KEL_ListData *d, LONG p, LONG first) {
 }
 bool Inside(KEL_ListStore *s, LONG i) { return i >= 0 && i < s->ls_Count; }
 
+// An insertion or removal at index in a quiet spell moves the rows from there on.
+void Moved(KEL_ListData *d, LONG index) {
+    if (d->ld_Quiet && index < d->ld_QuietMovedFrom) d->ld_QuietMovedFrom = index;
+}
+
 } // namespace
 
 ULONG m_List_Insert(KELP_Class *, Object *obj, Msg msg) {
@@ -115,6 +120,8 @@ ULONG m_List_Insert(KELP_Class *, Object *obj, Msg msg) {
         const LONG index = Insert(s, entries[k], position);
         if (index == -1) continue;
         last = d->ld_InsertPosition = index;
+        Moved(d, index);
+        LedgerInserted(obj, index, Shown(obj) && !d->ld_Quiet);
         LONG nextActive = -1;
         if (d->ld_Active >= 0 && index <= d->ld_Active) {
             nextActive = d->ld_Active + 1;
@@ -144,6 +151,8 @@ ULONG m_List_Remove(KELP_Class *, Object *obj, Msg msg) {
                     i++;
                     continue;
                 }
+                Moved(d, i);
+                LedgerRemoving(obj, i);
                 RemoveAt(s, i);
                 bound--;
                 if (i < before) {
@@ -163,7 +172,11 @@ ULONG m_List_Remove(KELP_Class *, Object *obj, Msg msg) {
                 if (p == d->ld_Active) newActive = p;
                 d->ld_Active = -2;
             }
-            if (p < s->ls_Count) RemoveAt(s, p);
+            if (p < s->ls_Count) {
+                Moved(d, p);
+                LedgerRemoving(obj, p);
+                RemoveAt(s, p);
+            }
         }
         if (!d->ld_Quiet) {
             RedrawList(obj);
@@ -190,6 +203,7 @@ ULONG m_List_Clear(KELP_Class *, Object *obj, Msg) {
         d->ld_EventHandler.ehn_Events &= ~ULONG(0x10 | 0x00400000);
         if (Object *window = kel::area::WindowOf(obj)) kel::DoMethod(window, KELM_Window_AddEventHandler, 0);
     }
+    LedgerForget(obj);
     DropAll(d->ld_Store);
     Announce(obj, {{KELA_List_TotalHeight, 0}, {KELA_List_TopPixel, 0}, {KELA_List_Active, ULONG(-1)},
                    {KELA_List_TotalWidth, 0}, {KELA_List_LeftPixel, 0}});
@@ -206,10 +220,15 @@ ULONG m_List_Overwrite(KELP_Class *, Object *obj, Msg msg) {
     KEL_ListStore *s = d->ld_Store;
     LONG p = Signed(msg, 2);
     if (p == -1) p = d->ld_Active >= 0 ? d->ld_Active : s->ls_Count - 1;
-    if (Inside(s, p)) RemoveAt(s, p);
+    const bool replacing = Inside(s, p);
+    if (replacing) {
+        LedgerRemoving(obj, p, true);
+        RemoveAt(s, p);
+    }
     const LONG index = Insert(s, Word(msg, 1), p);
+    if (index >= 0) LedgerInserted(obj, index, true, replacing);
     if (index < 0) RedrawList(obj); // the old entry is gone and nothing took its place
-    else if (ColinfoUpdate(obj, index) == 0) RedrawList(obj);
+    else if (ColinfoUpdate(obj, index, MeasureKind::Added) == 0) RedrawList(obj);
     else UpdateLine(obj, index);
     return 0;
 }
@@ -261,6 +280,7 @@ ULONG m_List_Move(Object *obj, Msg msg) {
     KEL_ListStore *s = d->ld_Store;
     const LONG from = FirstPosition(d, Signed(msg, 1)), to = SecondPosition(d, Signed(msg, 2), from);
     if (!Inside(s, from) || !Inside(s, to) || from == to) return 0;
+    LedgerReordered(obj);
     ULONG *e = s->ls_Entries;
     const ULONG word = e[from];
     if (from < to) std::memmove(e + from, e + from + 1, ULONG(to - from) * sizeof(ULONG));
@@ -281,6 +301,7 @@ ULONG m_List_Exchange(Object *obj, Msg msg) {
     KEL_ListStore *s = d->ld_Store;
     const LONG first = FirstPosition(d, Signed(msg, 1)), second = SecondPosition(d, Signed(msg, 2), first);
     if (!Inside(s, first) || !Inside(s, second) || first == second) return 0;
+    LedgerReordered(obj);
     std::swap(s->ls_Entries[first], s->ls_Entries[second]);
     kel::DoMethod(obj, KELM_List_Redraw, first);
     kel::DoMethod(obj, KELM_List_Redraw, second);
@@ -288,6 +309,7 @@ ULONG m_List_Exchange(Object *obj, Msg msg) {
 }
 
 ULONG m_List_Sort(Object *obj) {
+    LedgerReordered(obj);
     Sort(Data(obj)->ld_Store);
     RedrawList(obj);
     return 0;

@@ -48,9 +48,14 @@ void UpdatePosition(Object *list) {
     const Inner in = EntryAreaInner(list);
     const LONG H = in.height;
     if (h <= 0 || H <= 0 || in.width <= 0) return;
-    auto full = [&] {
-        const LONG first = top / h, offset = first * h - top;
+    bool all = false;
+    auto rowsFrom = [&](LONG first) {
+        const LONG offset = first * h - top;
         PrintLines(list, first, (h - 1 + H - offset) / h, offset);
+    };
+    auto full = [&] {
+        rowsFrom(top / h);
+        all = true;
     };
     if (d->ld_TopPixelDrawn == -1 || d->ld_LeftPixelDrawn == -1) {
         full();
@@ -95,6 +100,10 @@ void UpdatePosition(Object *list) {
         const LONG i = d->ld_RedrawEntry;
         if (RowVisible(d, i, H)) PrintLines(list, i, 1, i * h - top);
         d->ld_RedrawEntry = -2;
+    }
+    if (d->ld_RepaintFrom >= 0) {
+        if (!all) rowsFrom(d->ld_RepaintFrom > top / h ? d->ld_RepaintFrom : top / h);
+        d->ld_RepaintFrom = -1;
     }
 }
 
@@ -147,15 +156,20 @@ ULONG RenderDraw(KELP_Class *cl, Object *obj, Msg msg) {
         if (Disabled(list))
             KELP_DrawDisablePattern(la->mad_RenderInfo, la->mad_Left, la->mad_Top, la->mad_Width, la->mad_Height);
     } else if (flags & KELADF_DRAWPARTIAL) {
+        // A new line cut by the top edge moves the one it pushes down by more than the part
+        // of that one the scroll brings along: that line is painted too.
+        LONG pushed = -1;
         if (d->ld_InsertScroll) {
             d->ld_InsertScroll = 0;
             LONG y = d->ld_RedrawEntry * d->ld_EntryHeight - d->ld_TopPixel;
-            if (y < 0) y = 0;
+            if (y < 0) y = 0, pushed = d->ld_RedrawEntry + 1;
             if (y < in.height && d->ld_EntryHeight != 0)
                 KELP_ScrollRaster(la->mad_RenderInfo->RastPort, 0, -d->ld_EntryHeight, in.left, in.top + y,
                                   in.left + in.width - 1, in.top + in.height - 1);
         }
         UpdatePosition(list);
+        if (pushed > 0 && RowVisible(d, pushed, in.height))
+            PrintLines(list, pushed, 1, pushed * d->ld_EntryHeight - d->ld_TopPixel);
     }
     d->ld_InnerWidthDrawn = listInnerW;
     d->ld_InnerHeightDrawn = listInnerH;
@@ -479,8 +493,9 @@ ULONG m_List_Redraw(KELP_Class *, Object *obj, Msg msg) {
         p = d->ld_Active;
     }
     if (p < 0 || p >= s->ls_Count) return 0;
-    if (ColinfoUpdate(obj, p) == 0) {
-        ColinfoUpdateAll(obj);
+    const MeasureKind kind = LedgerTakePending(obj, p) ? MeasureKind::Added : MeasureKind::Changed;
+    if (ColinfoUpdate(obj, p, kind) == 0) {
+        ColinfoRefresh(obj);
         RedrawList(obj);
     } else if (InView(obj, p)) {
         UpdateLine(obj, p);

@@ -138,6 +138,18 @@ struct KEL_ListData {
     struct KEL_EventHandlerNode ld_EventHandler;
     LONG ld_ButtonHeld;         // a select press on an entry is held
     LONG ld_DragState;          // selection operation applied while dragging over entries
+    // Ending a quiet spell repaints every row, unless a subclass that knows what its spell
+    // changed sets this (during the spell) to the first row whose look it changed: then the
+    // rows above it and above the List's own first insertion or removal keep their pixels.
+    // -1 outside such a spell.
+    LONG ld_QuietRepaintFrom;
+    LONG ld_QuietMovedFrom;     // the first row the spell's insertions and removals moved
+    LONG ld_RepaintFrom;        // the next partial update paints the rows from here on, -1 none
+    APTR ld_Widths;             // what the entries' widths are (list_widths.cpp)
+    // Non-zero when the display hook's texts depend on the entry alone, not on its index in
+    // the display record: set by a subclass that knows, so that the widths the List keeps of
+    // its entries stay right when insertions and removals move them.
+    LONG ld_TextsFollowEntries;
 };
 
 // The hit-test record KELM_List_TestPos fills.

@@ -1037,6 +1037,79 @@ TEST_F(ShownTreeTest, DraggingASubtreeAwayAndBackLeavesTheScreenAsBefore) {
     EXPECT_EQ(Do(t, {KELM_Area_DragQuery, Addr(win_)}), 0u);
 }
 
+// The second column of a tree whose columns follow their texts: the name's length in x.
+ULONG NameLength(Hook *, APTR texts, APTR node) {
+    static const char xs[] = "xxxxxxxxxxxxxxxxxxxxxxxx";
+    auto *slots = static_cast<const char **>(texts);
+    slots[0] = nullptr;
+    if (node) slots[1] = xs + sizeof xs - 1 - std::min<size_t>(strlen(static_cast<TreeNode *>(node)->tn_Name), sizeof xs - 1);
+    else slots[1] = "Length";
+    return 0;
+}
+Hook nameLength{{}, NameLength, nullptr, nullptr};
+
+// A tree shown while it is filled node by node looks after every insertion as a complete
+// redraw of it does, whatever the rows the insertion changes: its own and those it moves
+// down, an owner that gets its first child, and a previous last child whose lines now lead
+// on to the new one, with the rows below it; above, inside and below the view.
+TEST_F(ShownTreeTest, ATreeFilledNodeByNodeLooksAsItsCompleteRedrawAfterEveryInsertion) {
+    struct Case {
+        LONG style;
+        bool noEmptyLists, measured;
+    };
+    const Case cases[] = {{0, true, false},  {1, false, false}, {2, false, false}, {3, false, false},
+                          {4, true, false},  {5, true, false},  {6, true, false},  {3, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.style) + (c.measured ? ", measured columns" : ""));
+        std::vector<TagItem> tags = {{KELA_Branchview_LineStyle, ULONG(c.style)}, {KELA_Branchview_NoEmptyLists, c.noEmptyLists}};
+        if (c.measured) tags.insert(tags.end(), {{KELA_Branchview_Format, Addr("BAR,")}, {KELA_Branchview_DisplayHook, Addr(&nameLength)}});
+        Object *t = Shown(tags);
+        // The tree's pens, read in one block (the test screen has 8 bits).
+        auto pens = [&] {
+            const KEL_AreaData *box = KEL_AREADATA(t);
+            std::vector<UBYTE> out(size_t((box->mad_Width + 15) / 16 * 16 * box->mad_Height));
+            IGraphics->ReadPixelBlock8(SystemWindow(win_)->RPort, UWORD(box->mad_Left), UWORD(box->mad_Top),
+                                       UWORD(box->mad_Left + box->mad_Width - 1), UWORD(box->mad_Top + box->mad_Height - 1),
+                                       out.data(), nullptr);
+            return out;
+        };
+        int step = 0;
+        auto insert = [&](const char *name, TreeNode *parent, LONG where, ULONG flags = 0) {
+            TreeNode *n = Insert(t, name, parent, where, flags);
+            EXPECT_NE(n, nullptr) << name;
+            const std::vector<UBYTE> now = pens();
+            kel_->KEL_Redraw(t, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
+            EXPECT_EQ(now, pens()) << "step " << step << ": " << name;
+            step++;
+            return n;
+        };
+        const ULONG open = KELV_Branchview_Flag_List | KELV_Branchview_Flag_Open;
+        TreeNode *a = insert("a", nullptr, KELV_Branchview_Tail, open);
+        TreeNode *b = insert("b", nullptr, KELV_Branchview_Tail, open);
+        insert("a1", a, KELV_Branchview_Tail);                 // a's first child
+        TreeNode *a2 = insert("a2", a, KELV_Branchview_Tail, open);
+        insert("a21", a2, KELV_Branchview_Tail);
+        insert("a3", a, KELV_Branchview_Tail);                  // a2 and its child lead on to it
+        insert("a0", a, KELV_Branchview_Head);
+        insert("a25", a, KELV_Branchview_Sorted);
+        TreeNode *b1 = insert("b1", b, KELV_Branchview_Tail, open), *deep = b1;
+        for (const char *name : {"b11", "b111", "b1111"}) deep = insert(name, deep, KELV_Branchview_Tail, open);
+        TreeNode *c0 = insert("c", nullptr, KELV_Branchview_Tail, open); // b's open subtree leads on to it
+        for (const char *name : {"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}) insert(name, c0, KELV_Branchview_Tail);
+        // The view scrolled down by a few rows: insertions above it, in it and below it.
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight));
+        Set(t, {{KELA_List_TopPixel, ULONG(5 * h + 2)}});
+        RunLoopUntilIdle(app_);
+        insert("a4", a, KELV_Branchview_Tail);
+        insert("b12", b1, KELV_Branchview_Tail);
+        insert("c45", c0, KELV_Branchview_Sorted);
+        insert("c9", c0, KELV_Branchview_Tail);
+        insert("d", nullptr, KELV_Branchview_Tail, KELV_Branchview_Flag_List);
+        insert("a00", a, KELV_Branchview_Head);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 TEST_F(BranchviewTest, TwentyThousandNodesOpenSortAndClose) {
     Object *t = Shown({{KELA_Branchview_SortHook, ULONG(KELV_Branchview_Sort_Tail)}});
     Set(t, {{KELA_Branchview_Quiet, TRUE}});

@@ -11,8 +11,11 @@
 #include <devices/rawkeycodes.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <kel/ids/area.h>
@@ -122,6 +125,23 @@ protected:
         EXPECT_TRUE(Open(w));
         RunLoopUntilIdle(app_);
         return w;
+    }
+    // A List of two columns measured from the texts of the display hook, 240 x 160 pixels,
+    // in an open window on the 8-bit screen.
+    Object *OpenMeasured(Hook *display) {
+        Object *l = New("List.kel", {{KELA_List_Format, Addr("BAR,")},
+                                     {KELA_List_DisplayHook, Addr(display)},
+                                     {KELA_Area_FixedWidth, 240},
+                                     {KELA_Area_FixedHeight, 160}});
+        win_ = OpenIn(Group({l}), 8);
+        return l;
+    }
+    // A text's width in the List's font.
+    static LONG TextWidth(Object *l, const char *t) {
+        RastPort rp;
+        IGraphics->InitRastPort(&rp);
+        IGraphics->SetFont(&rp, KEL_AREADATA(l)->mad_Font);
+        return LONG(IGraphics->TextLength(&rp, t, UWORD(std::strlen(t))));
     }
     static KEL_ListData *D(Object *l) { return static_cast<KEL_ListData *>(INST_DATA(kelIface_->KEL_GetClass("List.kel"), l)); }
     static std::vector<KEL_ListColumn *> Columns(Object *l) {
@@ -500,6 +520,258 @@ TEST_F(ListViewTest, AHundredThousandEntriesScrollAndRepaintOnlyWhatCameIntoView
         EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 12 * h);
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
+}
+
+// A list filled entry by entry while a person looks at it (appended, put at the top, in the
+// middle and in sorted order, in view and below it, one entry wider than the rest on the
+// way) tells of every entry and draws, scroller included, what a list that had the same
+// entries from the start draws.
+TEST_F(ListViewTest, AListFilledEntryByEntryInAWindowDrawsWhatAListMadeWithItsEntriesDraws) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Hooked().allColumns = true;
+        const std::vector<TagItem> tags = {{KELA_List_Format, Addr("BAR,")}, {KELA_List_Title, 1}};
+        Object *l = OpenList(0, depth, tags);
+        Watch(l, KELA_List_Entries);
+        Watch(l, KELA_List_TotalHeight);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 400; i++) texts.push_back("w" + std::to_string(i * 7919 % 1000));
+        texts[7] = "WWWWWWWW"; // the columns stay inside the view, which keeps its height
+        const LONG positions[] = {-3, -3, 0, -3, 1, 0, -2, 2, -3, -2, -2, 0};
+        size_t next = 0;
+        auto insert = [&](LONG position) { Do(l, {KELM_List_InsertSingle, Addr(texts[next++].c_str()), ULONG(position)}); };
+        auto complete = [&](const char *when) {
+            const std::vector<LONG> now = ListPixels(l);
+            kelIface_->KEL_Redraw(l, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
+            EXPECT_EQ(ListPixels(l), now) << when;
+        };
+        for (LONG p : positions) insert(p);
+        complete("the first rows, put in view");
+        while (next < 300) insert(-3);
+        complete("appended below the view");
+        Set(l, {{KELA_List_TopPixel, ULONG(290 * H(l))}});
+        RunLoopUntilIdle(app_);
+        while (next < 330) insert(next % 3 ? -3 : 295);
+        // Entries put at the rows the edges of the view cut through.
+        Set(l, {{KELA_List_TopPixel, ULONG(290 * H(l) + H(l) / 2)}});
+        RunLoopUntilIdle(app_);
+        insert(290);
+        complete("at the row the top edge cuts");
+        insert((LONG(Get(l, KELA_List_TopPixel)) + LONG(Get(l, KELA_List_VisibleHeight))) / H(l));
+        complete("at the row the bottom edge cuts");
+        while (next < texts.size()) insert(-2);
+        complete("in view at the end, and sorted in");
+        const ULONG n = ULONG(texts.size());
+        ASSERT_EQ(Get(l, KELA_List_Entries), n);
+        std::vector<LONG> counts, heights, wantCounts, wantHeights;
+        for (const Received &r : Taken())
+            if (r.method == kTestMethod) (r.args[0] == KELA_List_Entries ? counts : heights).push_back(LONG(r.args[1]));
+        for (LONG k = 1; k <= LONG(n); k++) wantCounts.push_back(k), wantHeights.push_back(k * H(l));
+        EXPECT_EQ(counts, wantCounts) << "the count, once for each entry";
+        EXPECT_EQ(heights, wantHeights) << "the height, once for each entry";
+
+        std::vector<const char *> order;
+        for (ULONG i = 0; i < n; i++) order.push_back(reinterpret_cast<const char *>(Do(l, {KELM_List_GetEntry, i, 0})));
+        order.push_back(nullptr);
+        const LONG top = LONG(Get(l, KELA_List_TopPixel));
+        const std::vector<LONG> filled = ListPixels(l);
+        std::vector<LONG> widths;
+        for (KEL_ListColumn *c : Columns(l)) widths.insert(widths.end(), {c->lc_MinPixels, c->lc_MaxPixels});
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        std::vector<TagItem> fresh = tags;
+        fresh.insert(fresh.end(), {{KELA_List_SourceArray, Addr(order.data())},
+                                   {KELA_List_DisplayHook, Addr(&threeColumns)},
+                                   {KELA_Area_FixedWidth, 240},
+                                   {KELA_Area_FixedHeight, 160}});
+        Object *made = New("List.kel", fresh);
+        win_ = OpenIn(Group({made}), depth);
+        Set(made, {{KELA_List_TopPixel, ULONG(top)}});
+        RunLoopUntilIdle(app_);
+        std::vector<LONG> freshWidths;
+        for (KEL_ListColumn *c : Columns(made)) freshWidths.insert(freshWidths.end(), {c->lc_MinPixels, c->lc_MaxPixels});
+        EXPECT_EQ(widths, freshWidths) << "the columns as wide";
+        EXPECT_EQ(ListPixels(made), filled) << "the same picture";
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        Hooked() = Shown();
+    }
+}
+
+// Two columns measured from their texts: the entry, and the entry from its fourth letter
+// (none for a shorter one). Where the List measures every entry (leaving quiet mode, a
+// redraw of all), each column is exactly as wide as its widest text, which the test
+// measures itself; in between it is never narrower than any. The operations come at random
+// from a fixed seed: insertions, removals (also of the widest entry, and of one of many
+// equally wide ones), overwrites and entries changed and redrawn, in and out of quiet mode.
+ULONG TwoMeasured(Hook *, APTR texts, APTR entry) {
+    auto *slots = static_cast<const char **>(texts);
+    const char *e = static_cast<const char *>(entry);
+    slots[0] = e ? e : "T";
+    slots[1] = e && std::strlen(e) > 3 ? e + 3 : nullptr;
+    return 0;
+}
+Hook twoMeasured{{}, TwoMeasured, nullptr, nullptr};
+
+TEST_F(ListViewTest, MeasuredColumnsAreAsWideAsTheirWidestTextAfterEveryChange) {
+    Object *l = OpenMeasured(&twoMeasured);
+    auto width = [&](const char *t) { return TextWidth(l, t); };
+    // Entries are buffers of the test that keep their place, so that a change is made in
+    // place and the List told of it by a redraw.
+    std::vector<std::unique_ptr<char[]>> buffers;
+    auto make = [&](const std::string &text) {
+        buffers.push_back(std::make_unique<char[]>(24));
+        std::strncpy(buffers.back().get(), text.c_str(), 23);
+        return buffers.back().get();
+    };
+    std::mt19937 random(4711);
+    auto word = [&](int longest) {
+        static const char letters[] = "iIlWmMeo";
+        std::string w(size_t(1 + random() % unsigned(longest)), ' ');
+        for (char &ch : w) ch = letters[random() % 8];
+        return w;
+    };
+    auto entries = [&] {
+        std::vector<const char *> out;
+        for (ULONG i = 0; i < Get(l, KELA_List_Entries); i++)
+            out.push_back(reinterpret_cast<const char *>(Do(l, {KELM_List_GetEntry, i, 0})));
+        return out;
+    };
+    auto widest = [&](int column) {
+        LONG w = 0;
+        for (const char *e : entries())
+            if (column == 0) w = std::max(w, width(e));
+            else if (std::strlen(e) > 3) w = std::max(w, width(e + 3));
+        return w;
+    };
+    const std::vector<KEL_ListColumn *> c = Columns(l);
+    ASSERT_EQ(c.size(), 2u);
+    int checks = 0;
+    auto exact = [&](const std::string &when) {
+        for (size_t k = 0; k < 2; k++) {
+            EXPECT_EQ(c[k]->lc_MinPixels, widest(int(k))) << when << ", column " << k;
+            EXPECT_EQ(c[k]->lc_MaxPixels, widest(int(k))) << when << ", column " << k;
+        }
+        checks++;
+    };
+    auto atLeast = [&](const std::string &when) {
+        for (size_t k = 0; k < 2; k++) EXPECT_GE(c[k]->lc_MaxPixels, widest(int(k))) << when << ", column " << k;
+    };
+    // Many entries share the widest width: more than the List keeps by name.
+    for (int i = 0; i < 80; i++) Do(l, {KELM_List_InsertSingle, Addr(make("WWWWWW")), ULONG(-3)});
+    for (int i = 0; i < 40; i++) Do(l, {KELM_List_InsertSingle, Addr(make(word(5))), ULONG(-2)});
+    Set(l, {{KELA_List_Quiet, TRUE}});
+    Set(l, {{KELA_List_Quiet, FALSE}});
+    exact("filled");
+    for (int round = 0; round < 160; round++) {
+        const std::string step = "round " + std::to_string(round);
+        const bool quiet = round % 3 != 2;
+        if (quiet) Set(l, {{KELA_List_Quiet, TRUE}});
+        const int ops = 1 + int(random() % 4);
+        for (int k = 0; k < ops; k++) {
+            const LONG count = LONG(Get(l, KELA_List_Entries));
+            const unsigned kind = random() % 10;
+            if (kind < 4 || count < 5) {
+                const LONG positions[] = {-3, 0, count / 2, -2};
+                Do(l, {KELM_List_InsertSingle, Addr(make(word(round % 20 == 7 ? 12 : 7))), ULONG(positions[random() % 4])});
+            } else if (kind < 7) {
+                // Every third removal takes the first of the widest entries.
+                LONG at = LONG(random() % ULONG(count));
+                if (kind == 6) {
+                    const std::vector<const char *> e = entries();
+                    at = LONG(std::max_element(e.begin(), e.end(), [&](const char *a, const char *b) { return width(a) < width(b); }) -
+                              e.begin());
+                }
+                Do(l, {KELM_List_Remove, ULONG(at)});
+            } else if (kind == 7) {
+                Do(l, {KELM_List_Overwrite, Addr(make(word(7))), ULONG(random() % ULONG(count))});
+            } else {
+                const LONG at = LONG(random() % ULONG(count));
+                char *e = const_cast<char *>(reinterpret_cast<const char *>(Do(l, {KELM_List_GetEntry, ULONG(at), 0})));
+                std::strncpy(e, word(kind == 8 ? 2 : 9).c_str(), 23);
+                Do(l, {KELM_List_Redraw, ULONG(at)});
+            }
+        }
+        if (quiet) {
+            Set(l, {{KELA_List_Quiet, FALSE}});
+            exact(step);
+        } else {
+            atLeast(step);
+        }
+    }
+    Do(l, {KELM_List_Redraw, ULONG(-2)});
+    exact("all redrawn");
+    // The widest text on more entries than are kept by name, taken out one by one: only the
+    // last one's going narrows the column.
+    const LONG before = widest(0);
+    Set(l, {{KELA_List_Quiet, TRUE}});
+    for (int i = 0; i < 70; i++) Do(l, {KELM_List_InsertSingle, Addr(make(std::string(20, 'W'))), ULONG(i * 3)});
+    Set(l, {{KELA_List_Quiet, FALSE}});
+    exact("the widest added");
+    for (int i = 0; i < 70; i++) {
+        const std::vector<const char *> e = entries();
+        const auto wide = std::find_if(e.begin(), e.end(), [](const char *t) { return std::strlen(t) == 20; });
+        ASSERT_NE(wide, e.end());
+        Set(l, {{KELA_List_Quiet, TRUE}});
+        Do(l, {KELM_List_Remove, ULONG(wide - e.begin())});
+        Set(l, {{KELA_List_Quiet, FALSE}});
+        exact("the widest taken out, " + std::to_string(69 - i) + " left");
+    }
+    EXPECT_EQ(c[0]->lc_MaxPixels, before);
+    EXPECT_GT(checks, 170);
+    Set(win_, {{KELA_Window_Open, FALSE}});
+}
+
+// A column showing each entry's index from the display record, and one showing "e".
+ULONG IndexAndEntry(Hook *, APTR texts, APTR entry) {
+    static char number[16];
+    auto *slots = static_cast<const char **>(texts);
+    const auto *record = reinterpret_cast<const KEL_ListDisplayRecord *>(slots) - 1;
+    std::snprintf(number, sizeof number, "#%ld", long(record->dr_Index));
+    slots[0] = entry ? number : "N";
+    slots[1] = entry ? "e" : "E";
+    return 0;
+}
+Hook indexAndEntry{{}, IndexAndEntry, nullptr, nullptr};
+
+// Insertions and removals in a quiet spell move the entries behind them to other indices;
+// leaving quiet mode gives a column that shows the index the width of the widest index
+// shown now, as measuring every entry does.
+TEST_F(ListViewTest, AColumnShowingTheIndexIsAsWideAsTheWidestIndexAfterAQuietSpellMovesEntries) {
+    Object *l = OpenMeasured(&indexAndEntry);
+    auto widestIndex = [&] {
+        LONG w = 0;
+        for (ULONG i = 0; i < Get(l, KELA_List_Entries); i++) w = std::max(w, TextWidth(l, ("#" + std::to_string(i)).c_str()));
+        return w;
+    };
+    const std::vector<KEL_ListColumn *> c = Columns(l);
+    ASSERT_EQ(c.size(), 2u);
+    const std::vector<const char *> names = Names(17);
+    size_t next = 0;
+    auto insert = [&](LONG position) { Do(l, {KELM_List_InsertSingle, Addr(names[next++]), ULONG(position)}); };
+    auto removeFirst = [&](int n) {
+        for (int i = 0; i < n; i++) Do(l, {KELM_List_Remove, 0});
+    };
+    for (int i = 0; i < 12; i++) insert(-3);
+    Set(l, {{KELA_List_Quiet, TRUE}});
+    Set(l, {{KELA_List_Quiet, FALSE}});
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    // Each changes the widest index shown: from #11 to #9, #12, #8 and #10.
+    const Step steps[] = {
+        {"the first two taken out", [&] { removeFirst(2); }},
+        {"three put at the top", [&] { for (int i = 0; i < 3; i++) insert(0); }},
+        {"the first four taken out", [&] { removeFirst(4); }},
+        {"two put in the middle", [&] { insert(4), insert(4); }},
+    };
+    for (const Step &step : steps) {
+        Set(l, {{KELA_List_Quiet, TRUE}});
+        step.change();
+        Set(l, {{KELA_List_Quiet, FALSE}});
+        EXPECT_EQ(c[0]->lc_MinPixels, widestIndex()) << step.what;
+        EXPECT_EQ(c[0]->lc_MaxPixels, widestIndex()) << step.what;
+    }
+    Set(win_, {{KELA_Window_Open, FALSE}});
 }
 
 // Row backgrounds reach both edges of the entry area whatever the horizontal phase the
