@@ -33,7 +33,8 @@ TEST_F(DosHook, ALoadedExecutableIsRegisteredHunkByHunkUntilItIsUnloaded) {
                       HUNK_BSS, 4, HUNK_END});
     BPTR seg = IDOS->LoadSeg("RAM:prog");
     ASSERT_NE(seg, 0) << IDOS->IoErr();
-    std::vector<JITSegmentInfo> hunks = HunksOf(seg, 0);
+    // A program runs in the 68k's user state.
+    std::vector<JITSegmentInfo> hunks = HunksOf(seg, JITSEGF_USERSTATE);
     ASSERT_EQ(hunks.size(), 2u);
     EXPECT_EQ(Segments(), hunks);
     IDOS->UnLoadSeg(seg);

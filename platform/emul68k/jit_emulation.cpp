@@ -149,7 +149,7 @@ constexpr auto kBreakGrace = std::chrono::milliseconds(500);
 
 // Exit codes of the 68k's exceptions, besides TRAP and the zero divisor (code 9).
 constexpr ULONG kExitOddAddress = 4, kExitBadFrame = 5, kExitBsun = 6, kExitTrapcc = 10, kExitChk = 11;
-constexpr ULONG kDivideByZeroVector = 5, kFirstTrapVector = 32;
+constexpr ULONG kDivideByZeroVector = 5, kPrivilegeViolationVector = 8, kFirstTrapVector = 32;
 
 // Set when a run of this task's 68k code ended on a fault: the runs it was called from
 // (through native code) end too when the native code comes back to them, so the
@@ -163,6 +163,7 @@ void DescribeStop(char *text, size_t size, ULONG exitCode, ULONG vector, ULONG o
     switch (exitCode) {
     case JITEXIT_TRAP_CODE:
         if (vector == kDivideByZeroVector) snprintf(text, size, "division by zero");
+        else if (vector == kPrivilegeViolationVector) snprintf(text, size, "a privilege violation");
         else if (vector >= kFirstTrapVector && vector < kFirstTrapVector + 16)
             snprintf(text, size, "TRAP #%lu", (unsigned long)(vector - kFirstTrapVector));
         else snprintf(text, size, "exception vector %lu", (unsigned long)vector);
@@ -282,6 +283,9 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
         DescribeStop(cause, sizeof cause, exitCode, out[3], opcode);
         if (exitCode == JITEXIT_UNTRANSLATABLE_CODE)
             Stop(AN_Emul68kOpcode, "68k instruction that cannot be translated", at, opcode, cause, at);
+        else if (exitCode == JITEXIT_TRAP_CODE && out[3] == kPrivilegeViolationVector)
+            Stop(AN_Emul68kException, "privileged 68k instruction (vector number in brackets)", at + 2, out[3], cause,
+                 at + 2);
         else if (exitCode == JITEXIT_TRAP_CODE)
             Stop(AN_Emul68kException, "68k exception or TRAP (vector number in brackets)", at, out[3], cause, at + 2);
         else

@@ -9,6 +9,9 @@ namespace tavro {
 constexpr ULONG JITEXIT_UNTRANSLATABLE_CODE = 2;
 constexpr ULONG JITEXIT_TRAP_CODE = 9;
 constexpr ULONG JITEXIT_BREATHE_CODE = 7; // after many backward branches: look at signals
+// The segment flag of code that runs in the 68k's user state, as every program here
+// does: its privileged instructions raise the privilege violation.
+constexpr ULONG JITSEGF_USERSTATE_FLAG = 8;
 
 // Whether bytes at a 68k address (which may be anything) can be read.
 bool Readable68k(ULONG address, ULONG bytes);

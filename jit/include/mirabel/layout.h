@@ -105,6 +105,7 @@
 // Segment flag bits the library reads.
 #define JITSEGF_ALLFLAGS 0x00000002  // every condition code for every instruction
 #define JITSEGF_NOCHAIN 0x00000004   // block exits go through the dispatcher
+#define JITSEGF_USERSTATE 0x00000008 // runs in the 68k's user state: privileged instructions raise the privilege violation
 #define JITSEGF_NEVER 0x80000000     // never translated
 
 #define JIT_CODEBLOCK_SIZE 16384
@@ -119,7 +120,7 @@
 #define JITEXIT_BADFRAME 5
 #define JITEXIT_BSUN 6
 #define JITEXIT_BREATHE 7  /* after JIT_BACKWARD_BRANCHES backward branches */
-#define JITEXIT_TRAP 9
+#define JITEXIT_TRAP 9     /* r10 = the vector: 32 + n for TRAP #n, 5 for a zero divisor, 8 for a privileged instruction */
 #define JITEXIT_TRAPCC 10
 #define JITEXIT_CHK 11
 

@@ -2,7 +2,9 @@
 // and the flags each reads and writes, the liveness pass decides which of them must
 // produce flags, and the emission pass runs the operand decoders and the emitter of
 // every instruction. An instruction without an emitter ends the block with exit code 2
-// at its address + 2, so that the caller finds the opcode at exit PC - 2.
+// at its address + 2, so that the caller finds the opcode at exit PC - 2; in a segment
+// of the 68k's user state a privileged one ends it with the privilege violation (exit
+// code 9, vector 8) at its own address.
 #include "../emitters/emission.h"
 #include <mirabel/internal.h>
 
@@ -187,6 +189,21 @@ ULONG LengthWithin(ULONG pc, const JITOpcodeRowA &row, ULONG end) {
     return at <= end ? at - pc : 0;
 }
 
+constexpr LONG kPrivilegeViolationVector = 8;
+
+// Whether the instruction raises the privilege violation in code that runs in the 68k's
+// user state, as a 68040 does there: the rows marked privileged, STOP, RESET, and the
+// privileged words the tables leave to the caller (MOVES, the cache and MMU words).
+bool PrivilegeViolation(ULONG segmentFlags, UWORD opcode, const JITOpcodeRowA &row) {
+    if (!(segmentFlags & JITSEGF_USERSTATE)) return false;
+    if ((row.flags & JIT_ROW_PRIVILEGED) || opcode == 0x4E70 || opcode == 0x4E72) return true;
+    const UWORD mode = (opcode >> 3) & 7, reg = opcode & 7;
+    if ((opcode & 0xFF00) == 0x0E00) // MOVES to or from memory
+        return (opcode & 0xC0) != 0xC0 && mode >= 2 && (mode != 7 || reg <= 1);
+    if ((opcode & 0xFF00) == 0xF400) return (opcode & 0x18) != 0;      // CINV, CPUSH
+    return (opcode & 0xFFE0) == 0xF500 || (opcode & 0xFFD8) == 0xF548; // PFLUSH, PTEST
+}
+
 // The flags that code from pc on may read before it writes them: followed through up
 // to kFollowed static branches within the segment; anything it cannot see (a computed
 // jump, a call, a block end, the segment's end) counts as reading every flag not yet
@@ -202,7 +219,9 @@ UBYTE FlagsNeededFrom(const JITSegment *segment, ULONG pc, int depth, ULONG *pat
             if (path[i] == pc) return need;
         const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(pc)];
         const ULONG length = LengthWithin(pc, row, segment->end);
-        if (!JITEmitterTable[row.emitter].emit || !length) break;
+        // A privileged instruction of the user state stores the flags with the state.
+        if (!JITEmitterTable[row.emitter].emit || !length || PrivilegeViolation(segment->flags, Word68k(pc), row))
+            break;
         ULONG target;
         UBYTE condition;
         const BranchKind branch = StaticBranch(pc, row, &target, &condition);
@@ -258,7 +277,8 @@ ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses, UBYTE *liveOut) {
         at += OperandBytes(row.kind1, at);
         at += OperandBytes(row.kind2, at);
         pc = at;
-        ended = (row.flags & JIT_ROW_BLOCK_END) || !JITEmitterTable[row.emitter].emit;
+        ended = (row.flags & JIT_ROW_BLOCK_END) || !JITEmitterTable[row.emitter].emit ||
+                PrivilegeViolation(context->segmentFlags, Word68k(addresses[n - 1]), row);
         if (ended) break;
     }
     addresses[n] = pc;
@@ -316,6 +336,13 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
             *context->nextPair++ = reinterpret_cast<ULONG>(e.out);
         }
         const JITEmitter &emitter = JITEmitterTable[e.row->emitter];
+        if (PrivilegeViolation(context->segmentFlags, e.opcode, *e.row)) {
+            // The exception's PC is the instruction's own, which has not run.
+            e.Put(Li(10, kPrivilegeViolationVector));
+            EmitExitWithCode(e, JITEXIT_TRAP, e.pc);
+            after = e.next;
+            break;
+        }
         if (!emitter.emit) {
             EmitExitWithCode(e, JITEXIT_UNTRANSLATABLE, e.pc + 2);
             after = e.pc + 2;

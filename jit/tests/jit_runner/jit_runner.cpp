@@ -192,7 +192,9 @@ int Run(JITIFace *jit, const HarnessCaseHeader &header, const Options &options) 
         status = 1;
     }
     if (r.r18 == 0) {
-        printf("# exit code %lu at %08lX\n", static_cast<unsigned long>(r.r11), static_cast<unsigned long>(r.r14 + 2));
+        printf("# exit code %lu at %08lX", static_cast<unsigned long>(r.r11), static_cast<unsigned long>(r.r14 + 2));
+        if (r.r11 == JITEXIT_TRAP) printf(" vector %lu", static_cast<unsigned long>(r.r10));
+        printf("\n");
         status = 1;
     } else if (r.r18 != HARNESS_SENTINEL) {
         printf("# stopped at %08lX (not translated)\n", static_cast<unsigned long>(r.r18));

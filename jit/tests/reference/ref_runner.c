@@ -84,10 +84,14 @@ static void load_case(const char *path)
     free(buf);
 }
 
-static void on_exception(int sig)
+/* The address the kernel gives is the 68k PC the exception stacks (for an illegal or
+   privileged instruction, the instruction's own). */
+static void on_exception(int sig, siginfo_t *info, void *context)
 {
-    char msg[64];
-    int n = snprintf(msg, sizeof msg, "mirabel-ref: the case raised signal %d\n", sig);
+    (void)context;
+    char msg[80];
+    int n = snprintf(msg, sizeof msg, "mirabel-ref: the case raised signal %d at %08X\n", sig,
+                     (unsigned)(uintptr_t)info->si_addr);
     if (write(2, msg, (size_t)n) < 0) { /* nothing more to do */ }
     _exit(3);
 }
@@ -99,8 +103,8 @@ static void catch_exceptions(void)
     sigaltstack(&ss, NULL);
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = on_exception;
-    sa.sa_flags = SA_ONSTACK;
+    sa.sa_sigaction = on_exception;
+    sa.sa_flags = SA_ONSTACK | SA_SIGINFO;
     int sigs[] = {SIGILL, SIGSEGV, SIGBUS, SIGFPE, SIGTRAP};
     for (unsigned i = 0; i < sizeof sigs / sizeof sigs[0]; ++i)
         sigaction(sigs[i], &sa, NULL);

@@ -53,7 +53,7 @@ void TellHook(ULONG message, BPTR segList, CONST_STRPTR name, bool native) {
     SegmentHookObject object{};
     object.sho_SegList = segList;
     object.sho_Name = name;
-    object.sho_Flags = native ? -1 : 0;
+    object.sho_Flags = native ? -1 : LONG(JITSEGF_USERSTATE_FLAG);
     hook->h_Entry(hook, &object, reinterpret_cast<APTR>(message));
 }
 

@@ -20,7 +20,7 @@ class Emul68kJit : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(MIRABEL_FILE, "Libs/mirabel.library");
-        for (const char *name : {"answer", "untranslatable", "divide_by_zero", "trap"})
+        for (const char *name : {"answer", "untranslatable", "divide_by_zero", "trap", "privileged"})
             tavro::testing::InstallModule(std::string(HUNK_PROGRAM_DIR) + "/" + name + ".hunk",
                                           std::string("C/") + name);
         Library *dos = IExec->OpenLibrary("dos.library", 50);
@@ -133,9 +133,13 @@ TEST_F(Emul68kJit, ACommandEndedByA68kExceptionSaysSoOnItsConsoleAndFails) {
     const struct {
         const char *program;
         const char *cause;
-        ULONG stopsAt; // offset of the instruction after the one that raised it
+        // Offset of the PC the 68k stacks: after a TRAP or a division, a privileged
+        // instruction's own.
+        ULONG stopsAt;
         ULONG vector;
     } cases[] = {
+        // A program runs in the user state; the commands after it run as ever.
+        {"privileged", "a privilege violation", 2, 8},
         {"divide_by_zero", "division by zero", 6, 5},
         {"trap", "TRAP #3", 4, 35},
     };
