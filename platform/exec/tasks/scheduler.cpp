@@ -205,6 +205,10 @@ void MaybePreempt(std::unique_lock<std::mutex> &lk) {
 void AtKernelCall(std::unique_lock<std::mutex> &lk) {
     Task *self = Running();
     if (!self || self == kInterruptOwner || self != tCurrent || gInterruptDepth > 0) return;
+    // Work another host thread posted (a clock event, a device's interrupt) runs here at
+    // the latest: a task that polls its signals without ever waiting would hold it off
+    // for good, and with it every timer of the system.
+    DrainPending(lk);
     MaybePreempt(lk);
     if (!SliceSpent()) return;
     if (gSysBase->TDNestCnt >= 0 || gSysBase->IDNestCnt >= 0) {
