@@ -145,6 +145,13 @@ MappedArena &StackArena() {
     return arena;
 }
 
+// Each task's thread takes its alternate signal stack from here and gives it back when it
+// ends, for the same reason.
+MappedArena &AltStackArena() {
+    static MappedArena arena("signal stack", 16 * 1024 * 1024, true, PROT_READ | PROT_WRITE);
+    return arena;
+}
+
 bool MapStack(size_t bytes, FreshStack *s) {
     const size_t page = 4096;
     bytes = (bytes + page - 1) / page * page;
@@ -199,8 +206,10 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
     Task *self = gIExec->FindTask(nullptr);
     const BYTE forbid = gSysBase->TDNestCnt, disable = gSysBase->IDNestCnt;
     APTR spLower = self ? self->tc_SPLower : nullptr, spUpper = self ? self->tc_SPUpper : nullptr;
-    // Volatile: read again after a jump back, whatever the compiler kept in registers.
-    Recovery *volatile r = new Recovery();
+    // Volatile: read again after a jump back, whatever the compiler kept in registers. On
+    // the stack, so that a task that ends inside the run leaves nothing behind.
+    Recovery recovery;
+    Recovery *volatile r = &recovery;
     r->outer = tRecovery;
     r->end = end;
     if (stackBytes) {
@@ -238,7 +247,6 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
         self->tc_SPLower = spLower;
         self->tc_SPUpper = spUpper;
     }
-    delete r;
     if (stack.map) UnmapStack(stack);
     return true;
 }
@@ -276,6 +284,7 @@ void InstallFaultHandlers() {
     {
         std::lock_guard<std::mutex> g(gStackLock);
         StackArena().Reserve();
+        AltStackArena().Reserve();
     }
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
@@ -287,14 +296,22 @@ void InstallFaultHandlers() {
 
 void PrepareThreadForFaults() {
     if (!tAltStack) {
-        void *m = mmap(nullptr, kAltStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m != MAP_FAILED) {
+        uintptr_t m;
+        {
+            std::lock_guard<std::mutex> g(gStackLock);
+            m = AltStackArena().Take(ULONG(kAltStackBytes), 16);
+        }
+        if (m) {
             stack_t ss;
-            ss.ss_sp = m;
+            ss.ss_sp = reinterpret_cast<void *>(m);
             ss.ss_size = kAltStackBytes;
             ss.ss_flags = 0;
-            if (sigaltstack(&ss, nullptr) == 0) tAltStack = m;
-            else munmap(m, kAltStackBytes);
+            if (sigaltstack(&ss, nullptr) == 0) {
+                tAltStack = ss.ss_sp;
+            } else {
+                std::lock_guard<std::mutex> g(gStackLock);
+                AltStackArena().Give(m, ULONG(kAltStackBytes));
+            }
         }
     }
     pthread_attr_t attr;
@@ -311,12 +328,17 @@ void PrepareThreadForFaults() {
 }
 
 void ReleaseThreadFaultStack() {
+    // The thread runs no contained code any more: a run it left without returning (its
+    // task ended inside it) leaves no recovery point behind.
+    tRecovery = nullptr;
+    tLaunch = nullptr;
     if (!tAltStack) return;
     stack_t ss;
     memset(&ss, 0, sizeof ss);
     ss.ss_flags = SS_DISABLE;
     sigaltstack(&ss, nullptr);
-    munmap(tAltStack, kAltStackBytes);
+    std::lock_guard<std::mutex> g(gStackLock);
+    AltStackArena().Give(reinterpret_cast<uintptr_t>(tAltStack), ULONG(kAltStackBytes));
     tAltStack = nullptr;
 }
 

@@ -46,7 +46,8 @@ void InstallFaultHandlers();
 // Every thread that runs tasks' code calls this first: its alternate signal stack (taken
 // when its own stack has overflowed) and the range of its own stack.
 void PrepareThreadForFaults();
-// Gives back the calling thread's alternate signal stack before the thread leaves.
+// Gives back the calling thread's alternate signal stack before the thread leaves, and
+// forgets the contained runs it leaves without returning from them.
 void ReleaseThreadFaultStack();
 
 } // namespace tavro
