@@ -3,7 +3,9 @@
 # - build_rules_platform_stands_alone: no include path, link or source of a target of
 #   platform/ reaches into a component above the platform;
 # - build_rules_no_test_programs_in_c: no program of a tests/ folder goes to the system
-#   tree's C: (tests install what they run into their own trees).
+#   tree's C: (tests install what they run into their own trees);
+# - build_rules_names_differ_beyond_case: no two files or folders of the source tree have
+#   names that differ only in case (a checkout on a disk that ignores case keeps one).
 # Also the target "benchmarks", which builds every benchmark (scripts/test builds it), and
 # "system_tree", everything of the default build but the tests (what scripts/demo builds).
 # Included at the end of the top-level CMakeLists.txt, when every target exists.
@@ -100,6 +102,34 @@ function(tavro_check_no_test_programs_in_c out)
   set(${out} ${faults} PARENT_SCOPE)
 endfunction()
 
+function(tavro_check_names_differ_beyond_case out)
+  set(paths)
+  file(GLOB tops LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/*)
+  foreach(top ${tops})
+    if(top STREQUAL ".git" OR "${CMAKE_SOURCE_DIR}/${top}" STREQUAL "${CMAKE_BINARY_DIR}")
+      continue()
+    endif()
+    list(APPEND paths ${top})
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${top})
+      file(GLOB_RECURSE below LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${top}/*)
+      list(APPEND paths ${below})
+    endif()
+  endforeach()
+  list(SORT paths CASE INSENSITIVE)
+  set(faults)
+  set(last "")
+  set(lastLower "")
+  foreach(path ${paths})
+    string(TOLOWER "${path}" lower)
+    if(lower STREQUAL lastLower AND NOT path STREQUAL last)
+      list(APPEND faults "${last} and ${path} differ only in case")
+    endif()
+    set(last "${path}")
+    set(lastLower "${lower}")
+  endforeach()
+  set(${out} ${faults} PARENT_SCOPE)
+endfunction()
+
 # Each rule's faults go to a file its test reads: the test passes when it is empty.
 function(tavro_rule_test name faults)
   set(report ${CMAKE_BINARY_DIR}/build_rules/${name}.txt)
@@ -112,6 +142,8 @@ tavro_check_platform_stands_alone(platform_faults)
 tavro_rule_test(platform_stands_alone "${platform_faults}")
 tavro_check_no_test_programs_in_c(program_faults)
 tavro_rule_test(no_test_programs_in_c "${program_faults}")
+tavro_check_names_differ_beyond_case(case_faults)
+tavro_rule_test(names_differ_beyond_case "${case_faults}")
 
 # Benchmarks are left out of the default build (scripts/bench builds one when asked); this
 # target builds them all, so that one that no longer builds is seen.

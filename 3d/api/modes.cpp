@@ -130,7 +130,10 @@ ULONG Z3D_BestModeID(Zelt3DIFace *self, const TagItem *tags) {
     auto *driver = reinterpret_cast<Z3D_DriverEntry *>(IUtility->GetTagData(Z3DMODE_Driver, 0, tags));
     const ULONG width = IUtility->GetTagData(Z3DMODE_Width, kNotGiven, tags);
     const ULONG height = IUtility->GetTagData(Z3DMODE_Height, kNotGiven, tags);
-    const ULONG depth = IUtility->GetTagData(Z3DMODE_Depth, 1, tags);
+    // The display database gives modes of 32-bit pixels the depth of their colour, 24: a
+    // depth up to 32 asks for those.
+    const ULONG asked = IUtility->GetTagData(Z3DMODE_Depth, 1, tags);
+    const ULONG depth = asked > 24 && asked <= 32 ? 24 : asked;
     Z3D_ModeEntry *list = Z3D_GetModeList(self);
     if (!list) return kNoMode;
     ULONG best = kFarAway, result = kNoMode;

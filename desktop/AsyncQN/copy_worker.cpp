@@ -3,11 +3,13 @@
 // delete workers that want to remove what it copies from.
 #include "asyncqn.h"
 #include <dos/dosextens.h>
+#include <dos/exall.h>
 #include <dos/filehandler.h>
 #include <exec/execbase.h>
 #include <strings.h>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace asyncqn {
 namespace {
@@ -204,70 +206,103 @@ bool WithinOrSame(BPTR dir, BPTR target) {
     return hit;
 }
 
-LONG CopyObject(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir, CONST_STRPTR destName, WorkerState *s);
+// Whether the listing had to cut the entry's name: the record keeps MAX_NAME_LEN
+// characters, and a longer host name names nothing under what was kept. (The entry itself
+// is examined, so a dangling link of that length still counts as found.)
+bool NameCutShort(BPTR drawer, const FileInfoBlock &fib) {
+    if (strlen(fib.fib_FileName) < MAX_NAME_LEN) return false;
+    BPTR old = IDOS->CurrentDir(drawer);
+    ExamineData *found = IDOS->ExamineObjectTags(EX_StringNameInput, ULONG(fib.fib_FileName), TAG_DONE);
+    IDOS->CurrentDir(old);
+    if (!found) return true;
+    IDOS->FreeDosObject(DOS_EXAMINEDATA, found);
+    return false;
+}
 
-LONG CopyDrawer(BPTR sourceLock, FileInfoBlock *fib, BPTR destDir, CONST_STRPTR destName, WorkerState *s) {
-    FileInfoBlock kept = *fib;
-    BPTR old = IDOS->CurrentDir(destDir);
-    BPTR dest = IDOS->Lock(destName, SHARED_LOCK);
-    if (!dest) {
+// Such an entry is reported and left out; the rest of the drawer is copied.
+void ReportCutName(WorkerState *s, const FileInfoBlock &fib) {
+    char shown[MAX_NAME_LEN + 4];
+    snprintf(shown, sizeof shown, "%s...", fib.fib_FileName);
+    AskUser(true, s->gauge, CatalogText(177), CatalogText(30), ULONG(shown),
+            ULONG("its name is longer than the 107 characters a name may have; it is not copied"), ULONG(""), 0UL);
+}
+
+// One drawer being copied: the object as it was locked and examined, and where its
+// entries go. The drawers of a copy are a list of their own, not nested calls, so a tree
+// of any depth is copied; each step below is the same, in the same order, as a copy of
+// each drawer inside the copy of the one holding it.
+struct DrawerCopy {
+    BPTR old;           // the current directory before the drawer was locked
+    BPTR lock;
+    FileInfoBlock *fib; // the drawer's own record, its listing's cursor
+    LONG size;
+    FileInfoBlock kept; // the drawer's record as examined, for the copy's attributes
+    BPTR destDir;
+    CONST_STRPTR destName;
+    BPTR dest;
+    DirEntryNode *list, *next, *current;
+    LONG error;
+};
+
+// The end of an object's copy, drawer or not.
+void CloseObject(BPTR old, BPTR lock, FileInfoBlock *fib, LONG size, WorkerState *s) {
+    s->done += size;
+    IExec->FreeVec(fib);
+    IDOS->UnLock(lock);
+    IDOS->CurrentDir(old);
+}
+
+// The copy of the drawer made or found, and its entries listed: false with d.error set
+// when the copy cannot be made.
+bool OpenDrawer(DrawerCopy &d, WorkerState *s) {
+    d.kept = *d.fib;
+    BPTR old = IDOS->CurrentDir(d.destDir);
+    d.dest = IDOS->Lock(d.destName, SHARED_LOCK);
+    if (!d.dest) {
         LONG code = IDOS->IoErr();
-        if (code == kObjectNotFound) dest = IDOS->CreateDir(destName); // else merged into the one there
-        if (!dest) {
+        if (code == kObjectNotFound) d.dest = IDOS->CreateDir(d.destName); // else merged into the one there
+        if (!d.dest) {
             if (code == kObjectNotFound) code = IDOS->IoErr();
             IDOS->CurrentDir(old);
-            return code;
+            d.error = code;
+            return false;
         }
     }
     IDOS->CurrentDir(old);
-    DirEntryNode *list;
-    LONG error = ListDrawer(sourceLock, fib, &list, s);
-    if (!error && s->depth == 0)
-        for (DirEntryNode *n = list; n; n = n->next) s->total += SizeOf(n->fib);
-    for (DirEntryNode *n = list; n && !error; n = n->next) {
-        CONST_STRPTR name = n->fib.fib_FileName;
-        if (s->depth == 0) ProgressUpdate(s->gauge, s->done, s->total, CatalogText(239), ULONG(name));
-        UWORD isLink = 0;
-        BPTR here = IDOS->CurrentDir(sourceLock);
-        LONG drawer = ClassifyEntry(&n->fib, &isLink);
-        IDOS->CurrentDir(here);
-        if (isLink) {
-            error = CopyLink(sourceLock, name, dest, name);
-        } else if (!drawer) {
-            error = CopyFile(sourceLock, name, &n->fib, dest, name, s);
-        } else {
-            s->depth++;
-            error = CopyObject(sourceLock, name, dest, name, s);
-            s->depth--;
-        }
-        if (error) {
-            CopyName(s->currentName, name);
-        } else if (s->depth == 0) {
-            s->done += SizeOf(n->fib);
-            ProgressUpdate(s->gauge, s->done, s->total, CatalogText(239), ULONG(name));
-        }
-    }
-    FreeListing(list);
-    IDOS->UnLock(dest);
-    if (!error) {
-        old = IDOS->CurrentDir(destDir);
-        CopyAttributes(destName, &kept);
-        IDOS->CurrentDir(old);
-    }
-    return error;
+    d.error = ListDrawer(d.lock, d.fib, &d.list, s);
+    if (!d.error && s->depth == 0)
+        for (DirEntryNode *n = d.list; n; n = n->next) s->total += SizeOf(n->fib);
+    d.next = d.list;
+    return true;
 }
 
-LONG CopyObject(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir, CONST_STRPTR destName, WorkerState *s) {
+// The end of a drawer whose entries are done (or stopped at an error): its result.
+LONG CloseDrawer(DrawerCopy &d) {
+    FreeListing(d.list);
+    IDOS->UnLock(d.dest);
+    if (!d.error) {
+        BPTR old = IDOS->CurrentDir(d.destDir);
+        CopyAttributes(d.destName, &d.kept);
+        IDOS->CurrentDir(old);
+    }
+    return d.error;
+}
+
+// The start of an object's copy. True when it is a drawer whose entries are to be copied:
+// it is then on the list. Else the object is done and *result is its result.
+bool StartObject(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir, CONST_STRPTR destName, WorkerState *s,
+                 std::vector<DrawerCopy> &open, LONG *result) {
     CopyName(s->currentName, sourceName);
     BPTR old = IDOS->CurrentDir(sourceDir);
     BPTR lock = IDOS->Lock(sourceName, SHARED_LOCK);
     auto *fib = lock ? static_cast<FileInfoBlock *>(IExec->AllocVec(sizeof(FileInfoBlock), MEMF_CLEAR)) : nullptr;
+    *result = 0;
     if (!fib || !IDOS->Examine(lock, fib)) {
         // An object that is gone or cannot be read is skipped without a word.
         IExec->FreeVec(fib);
         IDOS->UnLock(lock);
         IDOS->CurrentDir(old);
-        return 0;
+        return false;
     }
     // A lock on the object itself (no name) examines as the object: give it its name.
     LONG size = SizeOf(*fib);
@@ -286,13 +321,73 @@ LONG CopyObject(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir, CONST_STR
         else error = CopyLink(sourceDir, sourceName, destDir, destName);
         IDOS->UnLock(target);
     } else {
-        error = CopyDrawer(lock, fib, destDir, destName, s);
+        DrawerCopy d{old, lock, fib, size, {}, destDir, destName, 0, nullptr, nullptr, nullptr, 0};
+        if (OpenDrawer(d, s)) {
+            open.push_back(d);
+            return true;
+        }
+        error = d.error;
     }
-    s->done += size;
-    IExec->FreeVec(fib);
-    IDOS->UnLock(lock);
-    IDOS->CurrentDir(old);
-    return error;
+    CloseObject(old, lock, fib, size, s);
+    *result = error;
+    return false;
+}
+
+// What follows an entry's copy in its drawer.
+void EntryDone(DrawerCopy &d, LONG error, WorkerState *s) {
+    CONST_STRPTR name = d.current->fib.fib_FileName;
+    if (error) {
+        CopyName(s->currentName, name);
+        d.error = error;
+    } else if (s->depth == 0) {
+        s->done += SizeOf(d.current->fib);
+        ProgressUpdate(s->gauge, s->done, s->total, CatalogText(239), ULONG(name));
+    }
+}
+
+// Copies an object with everything below it: 0, or the error that stopped the copy.
+LONG CopyObject(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir, CONST_STRPTR destName, WorkerState *s) {
+    std::vector<DrawerCopy> open;
+    LONG result = 0;
+    StartObject(sourceDir, sourceName, destDir, destName, s, open, &result);
+    while (!open.empty()) {
+        DrawerCopy &d = open.back();
+        DirEntryNode *n = d.error ? nullptr : d.next;
+        if (!n) {
+            result = CloseDrawer(d);
+            CloseObject(d.old, d.lock, d.fib, d.size, s);
+            open.pop_back();
+            if (!open.empty()) {
+                s->depth--;
+                EntryDone(open.back(), result, s);
+            }
+            continue;
+        }
+        d.next = n->next;
+        d.current = n;
+        CONST_STRPTR name = n->fib.fib_FileName;
+        if (NameCutShort(d.lock, n->fib)) {
+            ReportCutName(s, n->fib);
+            continue;
+        }
+        if (s->depth == 0) ProgressUpdate(s->gauge, s->done, s->total, CatalogText(239), ULONG(name));
+        UWORD isLink = 0;
+        BPTR here = IDOS->CurrentDir(d.lock);
+        LONG drawer = ClassifyEntry(&n->fib, &isLink);
+        IDOS->CurrentDir(here);
+        LONG error;
+        if (isLink) {
+            error = CopyLink(d.lock, name, d.dest, name);
+        } else if (!drawer) {
+            error = CopyFile(d.lock, name, &n->fib, d.dest, name, s);
+        } else {
+            s->depth++;
+            if (StartObject(d.lock, name, d.dest, name, s, open, &error)) continue; // its entries come next
+            s->depth--;
+        }
+        EntryDone(open.back(), error, s);
+    }
+    return result;
 }
 
 // Whether the object is a drawer (not a link to one) and `destDir` lies in it or is it:

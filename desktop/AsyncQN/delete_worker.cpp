@@ -4,6 +4,7 @@
 #include "asyncqn.h"
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace asyncqn {
 namespace {
@@ -34,60 +35,111 @@ LONG DeleteWithRetry(CONST_STRPTR name, WorkerState *s) {
     }
 }
 
-LONG DeleteContents(BPTR dir, CONST_STRPTR drawerName, WorkerState *s) {
+// One drawer being emptied. The drawers of a delete are a list of their own, not nested
+// calls, so a tree of any depth goes; each step is the same, in the same order, as the
+// emptying of each drawer inside that of the one holding it.
+struct DrawerDelete {
+    BPTR dir, old, lock;
+    FileInfoBlock *fib;
+    DirEntryNode *list, *next, *current;
+    LONG result;
+};
+
+// The end of a drawer's emptying (or of an object that was not one to empty): its result.
+LONG CloseDrawer(const DrawerDelete &d) {
+    FreeListing(d.list);
+    IDOS->UnLock(d.lock);
+    IDOS->CurrentDir(d.old);
+    IExec->FreeVec(d.fib);
+    return d.result;
+}
+
+// The start of emptying a drawer: true when its entries are to go (it is then on the
+// list), else false with *result what came of it.
+bool StartDrawer(BPTR dir, CONST_STRPTR drawerName, WorkerState *s, std::vector<DrawerDelete> &open, LONG *result) {
     CopyName(s->currentName, drawerName);
     auto *fib = static_cast<FileInfoBlock *>(IExec->AllocVec(sizeof(FileInfoBlock), MEMF_CLEAR));
-    if (!fib) return kNoMemory;
-    BPTR old = IDOS->CurrentDir(dir);
-    BPTR lock = IDOS->Lock(drawerName, SHARED_LOCK);
-    LONG result = 0;
-    DirEntryNode *list = nullptr;
+    if (!fib) {
+        *result = kNoMemory;
+        return false;
+    }
+    DrawerDelete d{dir, IDOS->CurrentDir(dir), 0, fib, nullptr, nullptr, nullptr, 0};
+    d.lock = IDOS->Lock(drawerName, SHARED_LOCK);
     UWORD isLink = 0;
-    if (!lock || !IDOS->Examine(lock, fib)) result = IDOS->IoErr();
-    else if (!ClassifyEntry(fib, &isLink)) result = kWrongType;
-    else if (isLink || (s->depth == 0 && IsRelocated(dir, drawerName))) result = 0; // a link's contents stay
-    else if (!(result = ListDrawer(lock, fib, &list, s))) {
-        IDOS->CurrentDir(lock);
-        for (DirEntryNode *n = list; n; n = n->next) {
+    if (!d.lock || !IDOS->Examine(d.lock, fib)) d.result = IDOS->IoErr();
+    else if (!ClassifyEntry(fib, &isLink)) d.result = kWrongType;
+    else if (isLink || (s->depth == 0 && IsRelocated(dir, drawerName))) d.result = 0; // a link's contents stay
+    else if (!(d.result = ListDrawer(d.lock, fib, &d.list, s))) {
+        IDOS->CurrentDir(d.lock);
+        for (DirEntryNode *n = d.list; n; n = n->next) {
             UWORD link;
             if (ClassifyEntry(&n->fib, &link)) CloseDrawerWindow(n->fib.fib_FileName);
             if (s->depth == 0) s->total++;
         }
-        for (DirEntryNode *n = list; n; n = n->next) {
-            CONST_STRPTR name = n->fib.fib_FileName;
-            UWORD link = 0;
-            LONG drawer = ClassifyEntry(&n->fib, &link);
-            LONG inner = 0;
-            if (drawer && !link) {
-                s->depth++;
-                inner = DeleteContents(lock, name, s);
-                s->depth--;
-                IDOS->CurrentDir(lock);
-            }
-            if (inner == 0) {
-                if (s->depth == 0) {
-                    s->done++;
-                    ProgressUpdate(s->gauge, s->done, s->total, CatalogText(240), ULONG(name));
-                }
-                result = DeleteWithRetry(name, s);
-                if (result != 0 && result != kResultSkipped) {
-                    CopyName(s->currentName, name);
-                    break;
-                }
-            } else if (inner != kResultSkipped) {
-                result = inner;
-                CopyName(s->currentName, name);
-                break;
-            } else {
-                result = kResultSkipped; // the drawer keeps what was skipped
-            }
-        }
-        IDOS->CurrentDir(dir);
+        d.next = d.list;
+        open.push_back(d);
+        return true;
     }
-    FreeListing(list);
-    IDOS->UnLock(lock);
-    IDOS->CurrentDir(old);
-    IExec->FreeVec(fib);
+    *result = CloseDrawer(d);
+    return false;
+}
+
+// What follows an entry's contents in its drawer: the entry itself goes, unless what it
+// held stays; an error ends the drawer's entries.
+void EntryDone(DrawerDelete &d, LONG inner, WorkerState *s) {
+    CONST_STRPTR name = d.current->fib.fib_FileName;
+    if (inner == 0) {
+        if (s->depth == 0) {
+            s->done++;
+            ProgressUpdate(s->gauge, s->done, s->total, CatalogText(240), ULONG(name));
+        }
+        d.result = DeleteWithRetry(name, s);
+        if (d.result != 0 && d.result != kResultSkipped) {
+            CopyName(s->currentName, name);
+            d.next = nullptr;
+        }
+    } else if (inner != kResultSkipped) {
+        d.result = inner;
+        CopyName(s->currentName, name);
+        d.next = nullptr;
+    } else {
+        d.result = kResultSkipped; // the drawer keeps what was skipped
+    }
+}
+
+// Deletes what a drawer holds, depth first: 0, kResultSkipped when something stays, or
+// the error that stopped it.
+LONG DeleteContents(BPTR dir, CONST_STRPTR drawerName, WorkerState *s) {
+    std::vector<DrawerDelete> open;
+    LONG result = 0;
+    StartDrawer(dir, drawerName, s, open, &result);
+    while (!open.empty()) {
+        DrawerDelete &d = open.back();
+        DirEntryNode *n = d.next;
+        if (!n) {
+            IDOS->CurrentDir(d.dir);
+            result = CloseDrawer(d);
+            open.pop_back();
+            if (!open.empty()) {
+                s->depth--;
+                IDOS->CurrentDir(open.back().lock);
+                EntryDone(open.back(), result, s);
+            }
+            continue;
+        }
+        d.next = n->next;
+        d.current = n;
+        UWORD link = 0;
+        LONG inner = 0;
+        if (ClassifyEntry(&n->fib, &link) && !link) {
+            s->depth++;
+            const BPTR here = d.lock;
+            if (StartDrawer(here, n->fib.fib_FileName, s, open, &inner)) continue; // its entries come next
+            s->depth--;
+            IDOS->CurrentDir(here);
+        }
+        EntryDone(open.back(), inner, s);
+    }
     return result;
 }
 

@@ -113,16 +113,18 @@ void IdentifyInto(InfoWindow *iw, size_t pathLimit) {
     ShowText(iw, 30, iw->typeText);
 }
 
-void ShowSizeText(InfoWindow *iw, const FileInfoBlock &fib, ULONG blockSize, bool drawer) {
-    const ULONG bytes = ULONG(fib.fib_Size), blocks = ULONG(fib.fib_NumBlocks);
-    if (drawer && bytes == 0) {
+void ShowSizeText(InfoWindow *iw, BPTR lock, const FileInfoBlock &fib, ULONG blockSize, bool drawer) {
+    const ULONG blocks = ULONG(fib.fib_NumBlocks);
+    if (drawer && fib.fib_Size == 0) {
         FormatText(iw->sizeText, sizeof iw->sizeText, Text(125), blocks, Plural(blocks, 88));
     } else {
-        const UQUAD estimate = UQUAD(blocks) * blockSize + (blockSize ? bytes % blockSize : 0);
-        if ((estimate >> 32) == 0)
-            FormatText(iw->sizeText, sizeof iw->sizeText, Text(99), bytes, Plural(bytes, 94), blocks,
+        const UQUAD whole = drawer ? UQUAD(ULONG(fib.fib_Size)) : FileBytes(lock, nullptr, fib);
+        const UQUAD estimate = UQUAD(blocks) * blockSize + (blockSize ? whole % blockSize : 0);
+        const UQUAD bytes = whole != 0x7FFFFFFF || (estimate >> 32) == 0 ? whole : estimate;
+        if ((bytes >> 32) == 0)
+            FormatText(iw->sizeText, sizeof iw->sizeText, Text(99), ULONG(bytes), Plural(ULONG(bytes), 94), blocks,
                        Plural(blocks, 88));
-        else FormatKilobytes(ULONG(estimate >> 10), iw->sizeText, sizeof iw->sizeText);
+        else FormatKilobytes(ULONG(bytes >> 10), iw->sizeText, sizeof iw->sizeText);
     }
     ShowText(iw, 12, iw->sizeText);
 }
@@ -185,7 +187,7 @@ bool FillFile(InfoWindow *iw) {
     if (ok && IDOS->Info(lock, &iw->volumeInfo)) {
         FormatDateText(&fib->fib_Date, iw->dateText, sizeof iw->dateText);
         ShowText(iw, 8, iw->dateText);
-        ShowSizeText(iw, *fib, ULONG(iw->volumeInfo.id_BytesPerBlock), drawer);
+        ShowSizeText(iw, lock, *fib, ULONG(iw->volumeInfo.id_BytesPerBlock), drawer);
         IdentifyInto(iw, 512);
         ShowProtection(iw, fib->fib_Protection);
         SetGadget(iw, 11, STRINGA_TextVal, ULONG(fib->fib_Comment));

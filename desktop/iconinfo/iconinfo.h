@@ -173,6 +173,9 @@ LONG ToolTypeNumber(CONST_STRPTR toolType, LONG otherwise);
 void SortToolTypes(ULONG first, ULONG end, STRPTR *entries);
 CONST_STRPTR Plural(ULONG n, int singular); // the singular text exactly for 1
 bool QuoteArgument(CONST_STRPTR text, char *buffer, size_t size);
+// A file's whole size: the examine record's, which stops at 2^31 - 1 bytes, else the 64-bit
+// one dos gives for the object (the lock's, or its entry name's when name is given).
+UQUAD FileBytes(BPTR lock, CONST_STRPTR name, const FileInfoBlock &fib);
 LONG RexxSend(CONST_STRPTR port, CONST_STRPTR command, char *result, size_t size);
 bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size);
 // What "c:version" says of the file, at most 512 bytes; FALSE when it says nothing.

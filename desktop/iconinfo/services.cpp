@@ -4,6 +4,7 @@
 #include <devices/input.h>
 #include <dos/dosextens.h>
 #include <dos/dostags.h>
+#include <dos/exall.h>
 #include <dos/filehandler.h>
 #include <exec/resident.h>
 #include <proto/exec.h>
@@ -20,6 +21,17 @@
 #include <cstring>
 
 namespace iconinfo {
+
+UQUAD FileBytes(BPTR lock, CONST_STRPTR name, const FileInfoBlock &fib) {
+    if (fib.fib_Size != 0x7FFFFFFF) return UQUAD(ULONG(fib.fib_Size));
+    BPTR old = name ? IDOS->CurrentDir(lock) : 0;
+    ExamineData *data = name ? IDOS->ExamineObjectTags(EX_StringNameInput, ULONG(name), TAG_DONE)
+                             : IDOS->ExamineObjectTags(EX_LockInput, ULONG(lock), TAG_DONE);
+    if (name) IDOS->CurrentDir(old);
+    const UQUAD bytes = data && EXD_IS_FILE(data) && data->FileSize > 0 ? UQUAD(data->FileSize) : UQUAD(0x7FFFFFFF);
+    if (data) IDOS->FreeDosObject(DOS_EXAMINEDATA, data);
+    return bytes;
+}
 
 void FormatKilobytes(ULONG k, char *buffer, size_t size) {
     if (k <= 1023) {

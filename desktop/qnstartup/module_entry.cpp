@@ -72,6 +72,8 @@ Looks LooksOf(CONST_STRPTR name, ULONG *settings) {
 
 ULONG AddStartupModule(QNStartupIFace *self, Window *window, List *list, CONST_STRPTR name, ULONG *settings) {
     if (!name || !name[0] || !list || !settings) return 0;
+    // The list file holds names up to the limit; a longer one could not be read back.
+    if (strlen(name) > QNSTARTUP_MAX_NAME) return 0;
     if (Listed(list, name)) return 0;
     const Looks looks = LooksOf(name, settings);
     Node *node = IListBrowser->AllocListBrowserNode(

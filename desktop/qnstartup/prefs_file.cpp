@@ -28,6 +28,14 @@ bool WriteWord(BPTR fh, ULONG value) {
     return IDOS->Write(fh, b, 4) == 4;
 }
 
+// Moves past length bytes when the file holds them.
+bool SkipBytes(BPTR fh, ULONG length) {
+    const LONG here = IDOS->Seek(fh, 0, OFFSET_CURRENT);
+    const QUAD size = IDOS->GetFileSize(fh);
+    if (here < 0 || size < 0 || QUAD(length) > size - here || length > 0x7FFFFFFF) return false;
+    return IDOS->Seek(fh, LONG(length), OFFSET_CURRENT) >= 0;
+}
+
 BPTR OpenToRead(CONST_STRPTR file) {
     if (file && file[0])
         if (BPTR fh = IDOS->Open(file, MODE_OLDFILE)) return fh;
@@ -45,8 +53,10 @@ bool WriteList(BPTR fh, List *list, ULONG flags) {
         ULONG settings = 0;
         STRPTR text = nullptr;
         IListBrowser->GetListBrowserNodeAttrs(n, LBNA_UserData, &settings, LBNA_Column, 0, LBNCA_Text, &text, TAG_DONE);
-        const ULONG length = text ? ULONG(strlen(text)) : 0;
-        ok = WriteWord(fh, settings) && WriteWord(fh, length) &&
+        const size_t length = text ? strlen(text) : 0;
+        // A name past the limit would end every later reading at it: refuse the save.
+        if (length > QNSTARTUP_MAX_NAME) return false;
+        ok = WriteWord(fh, settings) && WriteWord(fh, ULONG(length)) &&
              (length == 0 || IDOS->Write(fh, text, LONG(length)) == LONG(length));
     }
     return ok;
@@ -93,7 +103,13 @@ ULONG LoadStartupPrefs(QNStartupIFace *self, Window *window, List *list, ULONG *
     char name[QNSTARTUP_MAX_NAME + 1];
     for (ULONG settings; ReadWord(fh, &settings);) {
         ULONG length = 0;
-        if (!ReadWord(fh, &length) || length > QNSTARTUP_MAX_NAME) break;
+        if (!ReadWord(fh, &length)) break;
+        if (length > QNSTARTUP_MAX_NAME) {
+            // A name past the limit (another writer's) is passed over; the records
+            // behind it are read. One that runs past the end of the file ends the list.
+            if (!SkipBytes(fh, length)) break;
+            continue;
+        }
         memset(name, 0, sizeof name);
         if (length && IDOS->Read(fh, name, LONG(length)) != LONG(length)) break;
         const ULONG result = self->AddStartupModule(window, list, name, &settings);

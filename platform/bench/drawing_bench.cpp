@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,11 +52,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: graphics_drawing_bench [ROUNDS]\n");
         return 1;
     }
-    const std::string root = tavro::MakeBenchTree("graphics_drawing_bench");
-    if (root.empty()) return 1;
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
+    IExec = tavro::BootInBenchTree("graphics_drawing_bench");
+    if (!IExec) return 1;
     tavro::LibraryInterface<GfxIFace> graphics("graphics.library", 54);
     IGraphics = graphics.get();
     BitMap *screen = IGraphics ? IGraphics->AllocBitMap(kWidth, kHeight, kDepth, BMF_CLEAR | BMF_DISPLAYABLE, nullptr) : nullptr;
@@ -137,7 +133,5 @@ int main(int argc, char **argv) {
     IGraphics->FreeBitMap(picture);
     IGraphics->FreeBitMap(screen);
     graphics.close();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
     return 0;
 }

@@ -4,7 +4,8 @@
 // current directory or a path) and exits with the command's return code. The machine's
 // cards and drives come from its description (TAVRO_CARDS, else Machine.cards in the tree):
 // the platform's own chip models, and the kinds of cards that the models libraries of the
-// models folder add (the floppy card's among them), loaded by name at run time.
+// models folder add (the floppy card's among them), loaded by name at run time. A
+// description with a line that cannot be used stops the boot before any command.
 #include <tavro/host.h>
 #include <tavro/drawn_requesters.h>
 #include <machine/machine_description.h>
@@ -94,7 +95,14 @@ int main(int argc, char **argv) {
     bool named = cards && *cards;
     tavro::hw::MachineReport machine =
         tavro::hw::LoadMachineDescription(named ? std::string(cards) : root + "/Machine.cards", !named);
-    for (const std::string &e : machine.errors) fprintf(stderr, "tavro: %s\n", e.c_str());
+    // A machine that is not as described is not booted: a mistyped line must not leave the
+    // user on a machine without the card or drive it names.
+    if (!machine.errors.empty()) {
+        for (const std::string &e : machine.errors) fprintf(stderr, "tavro: %s\n", e.c_str());
+        fprintf(stderr, "tavro: the machine description has %zu bad line%s; not booted\n", machine.errors.size(),
+                machine.errors.size() == 1 ? "" : "s");
+        return 20;
+    }
     int residents = tavro::RunResidents(machine.bootModules);
     // The machine's start-up sequence: what its cards need before the first command.
     for (const std::string &line : machine.bootCommands) tavro::RunShellLine(line + "\n");

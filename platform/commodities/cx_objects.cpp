@@ -11,6 +11,9 @@ namespace {
 enum class Place { Tail, After, ByPriority };
 
 bool Contains(const Object *tree, const Object *o) {
+    // An object with nothing attached holds only itself: a tree built downwards, each
+    // new object attached to the last, is checked without a walk up the whole chain.
+    if (!tree->children.lh_Head->ln_Succ) return tree == o;
     for (const Object *p = o; p; p = p->parent)
         if (p == tree) return true;
     return false;
@@ -34,10 +37,18 @@ void AddToList(Object *head, Object *co, Place place, Object *pred = nullptr) {
     co->parent = head;
 }
 
-void DeleteTree(Object *o) {
-    while (o->children.lh_Head->ln_Succ) DeleteTree(reinterpret_cast<Object *>(o->children.lh_Head));
-    Detach(o);
-    FreeObject(o);
+// The object with everything attached to it, each object after what hangs on it, first
+// attached first. Walked down and back up the parent links rather than by nested calls, so
+// a tree of any depth goes.
+void DeleteTree(Object *top) {
+    for (Object *o = top;;) {
+        while (o->children.lh_Head->ln_Succ) o = reinterpret_cast<Object *>(o->children.lh_Head);
+        Object *parent = o == top ? nullptr : o->parent;
+        Detach(o);
+        FreeObject(o);
+        if (!parent) return;
+        o = parent;
+    }
 }
 
 // A filter without a description (or with a bad one) lets nothing through.

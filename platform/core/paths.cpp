@@ -2,7 +2,11 @@
 #include <tavro/host.h>
 #include <climits>
 #include <cstdlib>
+#include <algorithm>
+#include <cerrno>
+#include <deque>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -96,20 +100,169 @@ bool IsHostEntryName(const std::string &part) {
     return part.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
-bool StaysInside(const std::string &hostPath, const std::string &folder) {
-    std::string root = RealPath(folder);
-    if (root.empty()) return false;
-    // The nearest existing folder of a name not made yet; the rest are plain names.
-    std::string existing = hostPath;
-    std::string real;
-    while (!existing.empty() && (real = RealPath(existing)).empty()) {
-        size_t cut = existing.find_last_of('/');
-        if (cut == std::string::npos || cut == 0) return false;
-        existing.resize(cut);
+namespace {
+
+constexpr int kMaxLinks = 40; // as the host allows in one path
+
+// The parts of a path, "" and "." left out (they change nothing), ".." kept.
+std::deque<std::string> PartsOf(const std::string &path) {
+    std::deque<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        at = slash + 1;
     }
-    if (root == "/") return !real.empty();
-    return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
-                            real[root.size()] == '/');
+    return parts;
+}
+
+// Whether `prefix` is the first parts of `parts`.
+bool Begins(const std::deque<std::string> &parts, const std::deque<std::string> &prefix) {
+    return prefix.size() <= parts.size() && std::equal(prefix.begin(), prefix.end(), parts.begin());
+}
+
+// The outermost folder an absolute path starts in, by its name as given or as the host
+// resolves it; the folder is opened and the parts below it are left in `rest`.
+int OpenStart(const std::string &path, const std::vector<std::string> &folders, std::deque<std::string> &rest,
+              std::string &startFolder) {
+    if (path.empty() || path[0] != '/') return -1;
+    const std::deque<std::string> parts = PartsOf(path);
+    const std::string *best = nullptr;
+    size_t bestLength = 0;
+    for (int pass = 0; pass < 2 && !best; pass++) {
+        for (const std::string &folder : folders) {
+            // The names as given first: the host resolves a folder's name only when needed.
+            const std::string name = pass == 0 ? folder : RealPath(folder);
+            if (name.empty() || name[0] != '/') continue;
+            const std::deque<std::string> prefix = PartsOf(name);
+            if (Begins(parts, prefix) && (!best || prefix.size() < bestLength)) {
+                best = &folder;
+                bestLength = prefix.size();
+            }
+        }
+    }
+    if (!best) return -1;
+    rest.assign(parts.begin() + long(bestLength), parts.end());
+    startFolder = *best;
+    return open(best->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void CloseAll(std::vector<int> &fds) {
+    for (int fd : fds) close(fd);
+    fds.clear();
+}
+
+} // namespace
+
+int ResolveHostPath(const std::string &hostPath, const std::vector<std::string> &folders, bool followLast,
+                    HostPlace &place, bool *namesInside) {
+    ReleaseHostPlace(place);
+    if (namesInside) *namesInside = false;
+    // A trailing "/" asks for what a link there leads to, as the host takes it.
+    if (!hostPath.empty() && hostPath.back() == '/') followLast = true;
+    std::deque<std::string> pending;
+    std::string startFolder;
+    std::vector<int> way; // the folders taken, the current one last
+    int start = OpenStart(hostPath, folders, pending, startFolder);
+    if (start < 0) return EACCES;
+    way.push_back(start);
+    int links = 0;
+    auto fail = [&](int error) {
+        if (namesInside && (error == ENOENT || error == ENOTDIR))
+            *namesInside = std::find(pending.begin(), pending.end(), "..") == pending.end();
+        CloseAll(way);
+        return error;
+    };
+    auto done = [&](std::string name) {
+        place.folder = way.back();
+        way.pop_back();
+        CloseAll(way);
+        place.name = std::move(name);
+        return 0;
+    };
+    while (!pending.empty()) {
+        std::string part = std::move(pending.front());
+        pending.pop_front();
+        const bool last = pending.empty();
+        if (part == "..") {
+            if (way.size() == 1) {
+                // Above the folder is outside it, unless it is the host's root (whose
+                // parent the host takes as itself).
+                if (RealPath(startFolder) != "/") return fail(EACCES);
+            } else {
+                close(way.back());
+                way.pop_back();
+            }
+            if (last) return done(".");
+            continue;
+        }
+        if (part.size() > NAME_MAX) return fail(ENAMETOOLONG);
+        if (last && !followLast) return done(part);
+        const int fd = openat(way.back(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (last && error == ENOENT) return done(part); // to be made
+            return fail(error);
+        }
+        struct stat st;
+        if (fstat(fd, &st) != 0) {
+            const int error = errno;
+            close(fd);
+            return fail(error);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            close(fd);
+            if (++links > kMaxLinks) return fail(ELOOP);
+            char text[PATH_MAX];
+            const ssize_t length = readlinkat(way.back(), part.c_str(), text, sizeof text - 1);
+            if (length <= 0) return fail(length == 0 ? ENOENT : errno);
+            const std::string target(text, size_t(length));
+            std::deque<std::string> parts = PartsOf(target);
+            if (target.back() == '/' && last) followLast = true;
+            if (target[0] == '/') {
+                // Absolute: a walk of its own from the folder it starts in, the rest behind it.
+                for (const std::string &p : pending) parts.push_back(p);
+                std::string again;
+                for (const std::string &p : parts) again += "/" + p;
+                CloseAll(way);
+                pending.clear();
+                start = OpenStart(again.empty() ? "/" : again, folders, pending, startFolder);
+                if (start < 0) return EACCES;
+                way.push_back(start);
+                continue;
+            }
+            pending.insert(pending.begin(), parts.begin(), parts.end());
+            if (pending.empty()) return done(".");
+            continue;
+        }
+        if (last) {
+            close(fd);
+            return done(part);
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            close(fd);
+            return fail(ENOTDIR);
+        }
+        way.push_back(fd);
+    }
+    return done(".");
+}
+
+void ReleaseHostPlace(HostPlace &place) {
+    if (place.folder >= 0) close(place.folder);
+    place.folder = -1;
+    place.name.clear();
+}
+
+bool StaysInside(const std::string &hostPath, const std::vector<std::string> &folders) {
+    // Inside: resolved whole, or missing on the way with no ".." behind the missing part.
+    HostPlace place;
+    bool namesInside = false;
+    const int error = ResolveHostPath(hostPath, folders, true, place, &namesInside);
+    ReleaseHostPlace(place);
+    return error == 0 || ((error == ENOENT || error == ENOTDIR) && namesInside);
 }
 
 void SetVolume(const std::string &name, const std::string &hostPath) {
@@ -134,6 +287,13 @@ std::vector<VolumeMapping> ListVolumes() {
         auto n = gVolumeNames.find(v.first);
         out.push_back({n != gVolumeNames.end() ? n->second : v.first, v.second});
     }
+    return out;
+}
+
+std::vector<std::string> VolumeFolders() {
+    std::lock_guard<std::mutex> g(gLock);
+    std::vector<std::string> out;
+    for (const auto &v : gVolumes) out.push_back(v.second);
     return out;
 }
 

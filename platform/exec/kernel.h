@@ -64,6 +64,15 @@ extern void (*gTaskAbandoned)(struct Task *task);
 // ignores a task whose record has gone, but a record can meanwhile serve a newer task.
 void SignalTaskOfID(struct Task *task, ULONG id, ULONG mask);
 
+// The running task's Forbid and Disable nesting, the bytes and what lies beyond them:
+// taken when a contained run starts and put back when it is cut short.
+struct NestingState {
+    BYTE forbid, disable;
+    ULONG forbidsBeyond, disablesBeyond;
+};
+NestingState SaveNesting();
+void RestoreNesting(const NestingState &n);
+
 // Interrupt context: work that must run with the processor held and interrupts off.
 // From the running task it runs at once (or after Enable when disabled); from any other
 // host thread it runs as soon as the processor is free or at the running task's next

@@ -35,6 +35,9 @@ Context *PushContext(Handle *h, LONG id, LONG type, LONG size, bool group) {
     c->node.cn_Size = size;
     c->node.cn_Scan = group ? 4 : 0; // a group's type is its first four bytes
     c->group = group;
+    // A new context keeps nothing yet: it finds what the one around it finds.
+    if (Context *outer = TopContext(h))
+        for (int k = 0; k < kKinds; k++) c->keeper[k] = outer->keeper[k];
     MinNode *n = &c->node.cn_Node;
     n->mln_Succ = h->contexts.mlh_Head;
     n->mln_Pred = reinterpret_cast<MinNode *>(&h->contexts.mlh_Head);
@@ -42,6 +45,18 @@ Context *PushContext(Handle *h, LONG id, LONG type, LONG size, bool group) {
     h->contexts.mlh_Head = n;
     h->pub.iff_Depth++;
     return c;
+}
+
+void NowKeeps(Context *c, Kept kind) {
+    // Inwards from c up to the first context that keeps such items itself (the ones
+    // inside that one find it first).
+    for (Context *in = c;;) {
+        in->keeper[kind] = c;
+        MinNode *inner = in->node.cn_Node.mln_Pred;
+        if (!inner || !inner->mln_Pred) return;
+        in = reinterpret_cast<Context *>(inner);
+        if (in->keeper[kind] == in) return;
+    }
 }
 
 void FreeHandlers(Handler *list) {

@@ -41,6 +41,9 @@ struct Collection {
     CollectionItem *own;  // the last item of this context's own, or NULL
 };
 
+// What a context may keep; each kind is looked for from the innermost context out.
+enum Kept { kHandlers, kProperties, kCollections, kKinds };
+
 // An open chunk. The public part comes first; a client sees only that.
 struct Context {
     ContextNode node;
@@ -49,6 +52,9 @@ struct Context {
     Handler *handlers; // kept here with IFFSLI_TOP or IFFSLI_PROP
     Property *properties;
     Collection *collections;
+    // For each kind, the nearest context from this one out that keeps any: a search
+    // steps only over contexts that keep something, however deep the chunks nest.
+    Context *keeper[kKinds];
 };
 
 struct Handle {
@@ -72,6 +78,10 @@ Context *OuterContext(Handle *h, Context *c); // NULL past the outermost
 // innermost FORM or PROP from c outwards, where a PROP hands its items to its LIST.
 Context *PropertyScope(Handle *h, Context *c);
 Context *PushContext(Handle *h, LONG id, LONG type, LONG size, bool group);
+// c's list of the kind has just got its first entry: c and the contexts inside it find it.
+void NowKeeps(Context *c, Kept kind);
+// The next context from c out (c included) that keeps items of the kind, or NULL.
+inline Context *KeeperFrom(Context *c, Kept kind) { return c ? c->keeper[kind] : nullptr; }
 void PopContext(Handle *h); // frees the top context and what it keeps
 void FreeHandlers(Handler *list);
 

@@ -72,12 +72,13 @@ LONG StoreProperty(Handle *h, Context *c) {
         }
     }
     p->next = scope->properties;
+    if (!scope->properties) NowKeeps(scope, kProperties);
     scope->properties = p;
     return 0;
 }
 
 CollectionItem *OuterItems(Handle *h, Context *from, LONG type, LONG id) {
-    for (Context *c = from; c; c = OuterContext(h, c))
+    for (Context *c = KeeperFrom(from, kCollections); c; c = KeeperFrom(OuterContext(h, c), kCollections))
         for (Collection *col = c->collections; col; col = col->next)
             if (col->type == type && col->id == id) return col->head;
     return nullptr;
@@ -96,6 +97,7 @@ LONG StoreCollectionItem(Handle *h, Context *c) {
         col->id = id;
         col->head = OuterItems(h, OuterContext(h, scope), type, id);
         col->next = scope->collections;
+        if (!scope->collections) NowKeeps(scope, kCollections);
         scope->collections = col;
     }
     APTR block;
@@ -113,7 +115,7 @@ LONG StoreCollectionItem(Handle *h, Context *c) {
 } // namespace
 
 Handler *FindHandler(Handle *h, Context *c, LONG type, LONG id, bool exit) {
-    for (; c; c = OuterContext(h, c))
+    for (c = KeeperFrom(c, kHandlers); c; c = KeeperFrom(OuterContext(h, c), kHandlers))
         if (Handler *found = Match(c->handlers, type, id, exit)) return found;
     return Match(h->rootHandlers, type, id, exit);
 }
@@ -164,18 +166,19 @@ LONG AddClientHandler(IFFHandle *iff, LONG type, LONG id, LONG position, Hook *h
     if (!gIIFFParse->GoodType(type) || !gIIFFParse->GoodID(id)) return IFFERR_SYNTAX;
     Handle *h = HandleOf(iff);
     Handler **list = nullptr;
+    Context *keeper = nullptr;
     switch (position) {
     case IFFSLI_ROOT: list = &h->rootHandlers; break;
-    case IFFSLI_TOP:
-        if (Context *top = TopContext(h)) list = &top->handlers;
-        break;
-    case IFFSLI_PROP:
-        if (Context *scope = PropertyScope(h, TopContext(h))) list = &scope->handlers;
-        break;
+    case IFFSLI_TOP: keeper = TopContext(h); break;
+    case IFFSLI_PROP: keeper = PropertyScope(h, TopContext(h)); break;
     default: return IFFERR_SYNTAX;
     }
+    if (keeper) list = &keeper->handlers;
     if (!list) return IFFERR_NOSCOPE;
-    return AddHandler(h, list, type, id, exit, HandlerKind::Client, hook, object);
+    const bool first = keeper && !keeper->handlers;
+    const LONG r = AddHandler(h, list, type, id, exit, HandlerKind::Client, hook, object);
+    if (!r && first) NowKeeps(keeper, kHandlers);
+    return r;
 }
 } // namespace
 
@@ -190,7 +193,7 @@ LONG ExitHandler(IFFParseIFace *, IFFHandle *iff, LONG type, LONG id, LONG posit
 StoredProperty *FindProp(IFFParseIFace *, IFFHandle *iff, LONG type, LONG id) {
     if (!iff) return nullptr;
     Handle *h = HandleOf(iff);
-    for (Context *c = TopContext(h); c; c = OuterContext(h, c))
+    for (Context *c = KeeperFrom(TopContext(h), kProperties); c; c = KeeperFrom(OuterContext(h, c), kProperties))
         for (Property *p = c->properties; p; p = p->next)
             if (p->type == type && p->id == id) return &p->stored;
     return nullptr;

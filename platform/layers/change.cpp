@@ -1,11 +1,18 @@
-// Rearranging layers. A change records every layer's bounds, scroll and parts before the
-// caller edits them; Apply then works out each layer's new parts, and for the layers whose
-// parts changed it takes their pixels out through the old parts (into a working copy in
-// layer coordinates, or the super bitmap), builds the new parts and puts the pixels back.
-// What a layer had no pixels for is backfilled, and for a layer that existed before also
-// recorded as damage; what no layer covers any more gets the layer info's backfill.
+// Rearranging layers. A change records every layer's bounds, scroll and flags before the
+// caller edits them; Apply then works out the new parts of the layers that can have
+// changed, and for the layers whose parts did change it takes their pixels out through the
+// old parts (into a working copy in layer coordinates, or the super bitmap), builds the new
+// parts and puts the pixels back. What a layer had no pixels for is backfilled, and for a
+// layer that existed before also recorded as damage; what no layer covers any more gets
+// the layer info's backfill.
+//
+// A layer's parts follow from its bounds and the shown layers in front of it that overlap
+// it, in their order. So when some layers are new, gone, moved in the order, resized or
+// shown or hidden, only the layers overlapping where those were or are now can have new
+// parts; the others keep theirs, and a change costs what it touches.
 #include "layers_internal.h"
 #include <algorithm>
+#include <cstdint>
 
 namespace tavro::layers {
 namespace {
@@ -23,20 +30,32 @@ void SortPieces(std::vector<Piece> &pieces) {
     });
 }
 
+bool Overlap(const Rectangle &a, const Rectangle &b) {
+    return a.MinX <= b.MaxX && b.MinX <= a.MaxX && a.MinY <= b.MaxY && b.MinY <= a.MaxY;
+}
+bool OverlapsAny(const Rectangle &r, const Rects &rects) {
+    return std::any_of(rects.begin(), rects.end(), [&r](const Rectangle &o) { return Overlap(r, o); });
+}
+
 // A layer's parts given the layers in front of it: each obscured part names the frontmost
 // layer over it. A hidden layer is one part it obscures itself, kept like obscured parts.
+// A layer in front that misses what is still uncovered leaves the rest as it is (the same
+// banded list), so it is passed over.
 std::vector<Piece> PiecesOf(Layer *l, const std::vector<Layer *> &order, size_t index) {
     if (IsHidden(l)) return {{l->bounds, l}};
     std::vector<Piece> out;
     Rects rest{l->bounds};
     for (size_t k = 0; k < index && !rest.empty(); k++) {
         Layer *f = order[k];
-        if (IsHidden(f)) continue;
+        if (IsHidden(f) || !Overlap(f->bounds, l->bounds)) continue;
+        bool covers = false;
         for (const Rectangle &r : rest) {
             Rectangle i = Intersection(r, f->bounds);
-            if (!IsEmpty(i)) out.push_back({i, f});
+            if (IsEmpty(i)) continue;
+            out.push_back({i, f});
+            covers = true;
         }
-        rest = Subtract(rest, f->bounds);
+        if (covers) rest = Subtract(rest, f->bounds);
     }
     for (const Rectangle &r : rest) out.push_back({r, nullptr});
     SortPieces(out);
@@ -72,10 +91,29 @@ ClipRect *BuildList(Layer *l, const std::vector<Piece> &pieces) {
     return head;
 }
 
+// Which of the layers, in their new order, kept their places relative to one another: the
+// longest run of them in their old order (old places rising); the rest were moved. `was`
+// holds each layer's old place, or -1 for a new layer.
+std::vector<bool> KeptInOrder(const std::vector<long> &was) {
+    std::vector<size_t> tails;                       // tails[k]: the end of the best run of k + 1
+    std::vector<size_t> link(was.size(), SIZE_MAX); // the layer before it in its run
+    for (size_t i = 0; i < was.size(); i++) {
+        if (was[i] < 0) continue;
+        auto at = std::lower_bound(tails.begin(), tails.end(), was[i], [&was](size_t t, long v) { return was[t] < v; });
+        if (at != tails.begin()) link[i] = *(at - 1);
+        if (at == tails.end()) tails.push_back(i);
+        else *at = i;
+    }
+    std::vector<bool> kept(was.size(), false);
+    for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = link[i]) kept[i] = true;
+    return kept;
+}
+
 // What one layer needs while a change is applied.
 struct Work {
     Layer *layer;
     const Change::Before *before; // NULL for a new layer
+    std::vector<Piece> old;       // its parts before the change
     std::vector<Piece> pieces;
     ClipRect *list = nullptr;     // the new own list
     Rects valid;                  // where the old pixels are good, in old layer coordinates
@@ -88,7 +126,7 @@ Rects ValidBefore(const Work &w) {
     const Change::Before &b = *w.before;
     if (IsSmart(w.layer)) return {{0, 0, WORD(b.bounds.MaxX - b.bounds.MinX), WORD(b.bounds.MaxY - b.bounds.MinY)}};
     Rects valid;
-    for (const Piece &p : b.pieces)
+    for (const Piece &p : w.old)
         if (!p.lobs) valid.push_back(Shifted(p.bounds, -b.bounds.MinX, -b.bounds.MinY));
     return valid;
 }
@@ -157,7 +195,8 @@ Change::Change(Layer_Info *li) : li_(li) {
     for (Layer *l : order_) {
         Self()->LockLayer(0, l);
         locked_.push_back(l);
-        before_.push_back({l, l->bounds, l->Scroll_X, l->Scroll_Y, l->Flags, PiecesIn(OwnList(l))});
+        index_.emplace(l, before_.size());
+        before_.push_back({l, l->bounds, l->Scroll_X, l->Scroll_Y, l->Flags});
     }
 }
 
@@ -188,16 +227,45 @@ bool Change::Apply() {
     std::stable_sort(order_.begin(), order_.end(), [](Layer *a, Layer *b) { return TierOf(a) > TierOf(b); });
     LinkOrder(li_, order_);
 
-    std::vector<Work> work;
-    for (size_t i = 0; i < order_.size(); i++) {
+    // Each layer's old place; the layers that change the stack's shape (new, gone, moved in
+    // the order, resized, shown or hidden), and the area they reach: where they were shown
+    // and where they are shown now.
+    const size_t n = order_.size();
+    std::vector<long> was(n, -1);
+    std::vector<bool> stays(before_.size(), false);
+    for (size_t i = 0; i < n; i++) {
+        auto found = index_.find(order_[i]);
+        if (found == index_.end()) continue;
+        was[i] = long(found->second);
+        stays[found->second] = true;
+    }
+    const std::vector<bool> kept = KeptInOrder(was);
+    Rects reach, vacated;
+    std::vector<bool> itself(n, false); // the layer changed in itself
+    for (size_t i = 0; i < n; i++) {
         Layer *l = order_[i];
-        auto found = std::find_if(before_.begin(), before_.end(), [l](const Before &b) { return b.layer == l; });
-        const Before *b = found == before_.end() ? nullptr : &*found;
-        std::vector<Piece> pieces = PiecesOf(l, order_, i);
+        const Before *b = was[i] < 0 ? nullptr : &before_[size_t(was[i])];
+        const bool reshaped = !b || !kept[i] || !SameRect(b->bounds, l->bounds) ||
+                              (b->flags & LAYERHIDDEN) != (l->Flags & LAYERHIDDEN);
+        itself[i] = reshaped || b->scrollX != l->Scroll_X || b->scrollY != l->Scroll_Y;
+        if (!reshaped) continue;
+        if (b && !(b->flags & LAYERHIDDEN)) vacated.push_back(b->bounds);
+        if (!IsHidden(l)) reach.push_back(l->bounds);
+    }
+    for (size_t k = 0; k < before_.size(); k++)
+        if (!stays[k] && !(before_[k].flags & LAYERHIDDEN)) vacated.push_back(before_[k].bounds);
+    reach.insert(reach.end(), vacated.begin(), vacated.end());
+
+    std::vector<Work> work;
+    for (size_t i = 0; i < n; i++) {
+        Layer *l = order_[i];
+        if (!itself[i] && !OverlapsAny(l->bounds, reach)) continue;
+        const Before *b = was[i] < 0 ? nullptr : &before_[size_t(was[i])];
+        std::vector<Piece> old = PiecesIn(OwnList(l)), pieces = PiecesOf(l, order_, i);
         if (b && SameRect(b->bounds, l->bounds) && b->scrollX == l->Scroll_X && b->scrollY == l->Scroll_Y &&
-            (b->flags & LAYERHIDDEN) == (l->Flags & LAYERHIDDEN) && b->pieces == pieces)
+            (b->flags & LAYERHIDDEN) == (l->Flags & LAYERHIDDEN) && old == pieces)
             continue;
-        work.push_back({l, b, std::move(pieces)});
+        work.push_back({l, b, std::move(old), std::move(pieces)});
     }
 
     // Everything that can fail comes first, so a failure leaves the pixels untouched.
@@ -237,12 +305,11 @@ bool Change::Apply() {
     // Clip regions and updates narrow the new lists once the damage is known.
     for (Work &w : work) RebuildDrawList(w.layer);
 
-    Rects before;
-    for (const Before &b : before_)
-        if (!(b.flags & LAYERHIDDEN)) before.push_back(b.bounds);
-    Rects uncovered = Disjoint(before);
-    for (Layer *l : order_)
-        if (!IsHidden(l)) uncovered = Subtract(uncovered, l->bounds);
+    // Only where a layer stopped being shown can the bitmap have been uncovered.
+    Rects uncovered = Disjoint(vacated);
+    for (size_t i = 0; i < n && !uncovered.empty(); i++)
+        if (!IsHidden(order_[i]) && OverlapsAny(order_[i]->bounds, uncovered))
+            uncovered = Subtract(uncovered, order_[i]->bounds);
     for (const Rectangle &r : uncovered) RunBackFill(li_->BlankHook, nullptr, nullptr, li_->BitMap, r, r.MinX, r.MinY);
 
     for (Work &w : work) FreeLikeBitMap(w.copy);

@@ -5,6 +5,7 @@
 // interface is used by the library's own work too.
 #include <interfaces/layers.h>
 #include <interfaces/graphics.h>
+#include <unordered_map>
 #include <vector>
 
 namespace tavro::layers {
@@ -125,7 +126,9 @@ bool FitsBitMap(const BitMap *bm, const Rectangle &r);
 // One change of a layer info's layers: locks the info and every layer, records how they
 // were; the caller then edits Order() and the layers' bounds, scroll and hidden flag, and
 // Apply() rebuilds the clip lists of the layers that changed, moves their pixels, fills
-// and damages what was uncovered. When Apply fails (out of memory) everything is as before.
+// and damages what was uncovered. Only the layers that the changed ones overlap (where
+// they were or where they are now) are worked out again. When Apply fails (out of memory)
+// everything is as before.
 class Change {
 public:
     explicit Change(Layer_Info *li);
@@ -149,7 +152,6 @@ public:
         Rectangle bounds;
         WORD scrollX, scrollY;
         UWORD flags;
-        std::vector<Piece> pieces;
     };
 
 private:
@@ -157,7 +159,8 @@ private:
     Layer_Info *li_;
     std::vector<Layer *> order_;
     std::vector<Layer *> oldOrder_;
-    std::vector<Before> before_;
+    std::vector<Before> before_;                      // in the old order
+    std::unordered_map<const Layer *, size_t> index_; // a layer's place in before_
     std::vector<Layer *> locked_;
 };
 

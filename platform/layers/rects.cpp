@@ -38,8 +38,11 @@ Rects Subtract(const Rects &from, const Rectangle &cut) {
 Rects RectsOf(const Region *region) {
     Rects out;
     if (!region) return out;
+    // Offsets from the corner are 16-bit: one past 32767 is read back modulo 2^16.
+    const WORD ox = region->bounds.MinX, oy = region->bounds.MinY;
     for (const RegionRectangle *rr = region->RegionRectangle; rr; rr = rr->Next) {
-        Rectangle r = Shifted(rr->bounds, region->bounds.MinX, region->bounds.MinY);
+        Rectangle r{WORD(ox + rr->bounds.MinX), WORD(oy + rr->bounds.MinY), WORD(ox + rr->bounds.MaxX),
+                    WORD(oy + rr->bounds.MaxY)};
         if (!IsEmpty(r)) out.push_back(r);
     }
     return out;

@@ -138,8 +138,37 @@ struct CopyRun {
         return true;
     }
 
-    // A directory's files into an existing or new directory; its directories with ALL.
+    // A directory's files into an existing or new directory; its directories with ALL,
+    // depth first. The directories being copied are a list of their own, not nested calls,
+    // so a tree of any depth is copied. A break ends the directory it is seen in.
     void copyDirectory(const std::string &from, const std::string &to) {
+        std::vector<Level> open;
+        enter(from, to, open);
+        while (!open.empty()) {
+            Level &level = open.back();
+            if (level.next == level.entries.size() || Break()) {
+                open.pop_back();
+                continue;
+            }
+            const Entry &e = level.entries[level.next++];
+            const std::string src = Join(level.from, e.name), dst = Join(level.to, e.name);
+            if (e.fib.fib_DirEntryType < 0)
+                copyFile(src, dst, e.fib);
+            else if (all)
+                enter(src, dst, open);
+        }
+    }
+
+private:
+    struct Level {
+        std::string from, to;
+        std::vector<Entry> entries;
+        size_t next = 0;
+    };
+
+    // The target directory made where it is missing and the source listed: the directory
+    // is then on the list, its entries still to copy.
+    void enter(const std::string &from, const std::string &to, std::vector<Level> &open) {
         DOSIFace *dos = Dos();
         FileInfoBlock there{};
         if (!ExamineName(to, there)) {
@@ -150,19 +179,12 @@ struct CopyRun {
             }
             dos->UnLock(made);
         }
-        std::vector<Entry> entries;
-        if (!ReadDirectory(from, entries)) {
+        Level level{from, to, {}, 0};
+        if (!ReadDirectory(from, level.entries)) {
             failed(from);
             return;
         }
-        for (const Entry &e : entries) {
-            if (Break()) return;
-            const std::string src = Join(from, e.name), dst = Join(to, e.name);
-            if (e.fib.fib_DirEntryType < 0)
-                copyFile(src, dst, e.fib);
-            else if (all)
-                copyDirectory(src, dst);
-        }
+        open.push_back(std::move(level));
     }
 };
 
@@ -172,34 +194,69 @@ struct DeleteRun {
     bool all, quiet, force;
     int failures = 0;
 
-    bool remove(const std::string &path) {
+    // An object; with ALL a directory's contents first, depth first. The directories being
+    // emptied are a list of their own, so a tree of any depth goes. A break leaves the
+    // directory it is seen in (and what it still holds) in place.
+    void remove(const std::string &path) {
+        std::vector<Level> open;
+        if (!enter(path, open)) finish(path);
+        while (!open.empty()) {
+            Level &level = open.back();
+            if (level.next == level.entries.size()) {
+                const std::string done = std::move(level.path);
+                open.pop_back();
+                finish(done);
+                continue;
+            }
+            if (Break()) {
+                open.pop_back();
+                continue;
+            }
+            const std::string child = Join(level.path, level.entries[level.next++].name);
+            if (!enter(child, open)) finish(child);
+        }
+    }
+
+private:
+    struct Level {
+        std::string path;
+        std::vector<Entry> entries;
+        size_t next = 0;
+    };
+
+    void failed(const std::string &path) {
+        Fail(path, Dos()->IoErr(), 0);
+        failures++;
+    }
+
+    // True when the object is a directory whose entries go first (it is then on the list),
+    // or one that cannot be examined (reported, and left).
+    bool enter(const std::string &path, std::vector<Level> &open) {
         DOSIFace *dos = Dos();
         // The object itself, a link not followed: deleting a link removes the link, never
         // what it points to (which may even lie out of reach).
         ExamineData *object = dos->ExamineObjectTags(EX_StringNameInput, path.c_str(), TAG_DONE);
         if (!object) {
-            Fail(path, dos->IoErr(), 0);
-            failures++;
-            return false;
+            failed(path);
+            return true;
         }
         const bool folder = EXD_IS_DIRECTORY(object) && !EXD_IS_LINK(object);
         dos->FreeDosObject(DOS_EXAMINEDATA, object);
-        if (folder && all) {
-            std::vector<Entry> entries;
-            if (ReadDirectory(path, entries))
-                for (const Entry &e : entries) {
-                    if (Break()) return false;
-                    remove(Join(path, e.name));
-                }
-        }
+        if (!folder || !all) return false;
+        Level level{path, {}, 0};
+        if (!ReadDirectory(path, level.entries)) return false;
+        open.push_back(std::move(level));
+        return true;
+    }
+
+    void finish(const std::string &path) {
+        DOSIFace *dos = Dos();
         if (force) dos->SetProtection(path.c_str(), 0);
         if (!dos->DeleteFile(path.c_str())) {
-            Fail(path, dos->IoErr(), 0);
-            failures++;
-            return false;
+            failed(path);
+            return;
         }
         if (!quiet) Print(path + "  Deleted\n");
-        return true;
     }
 };
 
@@ -246,11 +303,40 @@ struct ListRun {
     LONG files = 0, dirs = 0;
     QUAD bytes = 0;
 
+    // A directory's entries; with ALL then each of its directories in turn, depth first,
+    // from a list of their own rather than nested calls, so a tree of any depth is listed.
+    // A hard link to a directory is listed but not entered: it is a directory seen again
+    // under another name, and one that leads to a directory above it would never end.
     bool list(const std::string &path, bool named) {
+        std::vector<Level> open;
+        if (!show(path, named, open)) return false;
+        while (!open.empty()) {
+            Level &level = open.back();
+            if (level.next == level.entries.size()) {
+                open.pop_back();
+                continue;
+            }
+            const Entry &e = level.entries[level.next++];
+            if (e.fib.fib_DirEntryType > 0 && e.fib.fib_DirEntryType != ST_SOFTLINK &&
+                e.fib.fib_DirEntryType != ST_LINKDIR && !Break())
+                show(Join(level.path, e.name), true, open);
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        std::string path;
         std::vector<Entry> entries;
-        if (!ReadDirectory(path, entries)) return false;
+        size_t next = 0;
+    };
+
+    // The directory's lines and counts; with ALL it goes on the list for its directories.
+    bool show(const std::string &path, bool named, std::vector<Level> &open) {
+        Level level{path, {}, 0};
+        if (!ReadDirectory(path, level.entries)) return false;
         if (named) Print("Directory \"" + path + "\":\n");
-        for (const Entry &e : entries) {
+        for (const Entry &e : level.entries) {
             Print(ListLine(e));
             if (e.fib.fib_DirEntryType > 0 && e.fib.fib_DirEntryType != ST_SOFTLINK) {
                 dirs++;
@@ -259,10 +345,7 @@ struct ListRun {
                 bytes += e.size;
             }
         }
-        if (all)
-            for (const Entry &e : entries)
-                if (e.fib.fib_DirEntryType > 0 && e.fib.fib_DirEntryType != ST_SOFTLINK && !Break())
-                    list(Join(path, e.name), true);
+        if (all) open.push_back(std::move(level));
         return true;
     }
 };

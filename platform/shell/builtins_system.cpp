@@ -14,10 +14,39 @@ std::string NameOfLock(BPTR lock) {
     return Dos()->NameFromLock(lock, buf, sizeof buf) ? buf : "";
 }
 
-// Version asks the system for names of libraries and reads every other name as a file.
-bool IsLibraryName(const std::string &name) {
-    const std::string suffix = ".library";
-    return name.size() > suffix.size() && SameName(name.substr(name.size() - suffix.size()), suffix.c_str());
+// Version asks the system for names of libraries and devices and reads every other name
+// as a file.
+bool EndsIn(const std::string &name, const char *suffix) {
+    const size_t n = strlen(suffix);
+    return name.size() > n && SameName(name.substr(name.size() - n), suffix);
+}
+bool IsLibraryName(const std::string &name) { return EndsIn(name, ".library"); }
+bool IsDeviceName(const std::string &name) { return EndsIn(name, ".device"); }
+
+// The version of a device as the system finds it: the one running, else the one an open
+// of its unit 0 starts (closed again at once). False when it does not open.
+bool DeviceVersion(const std::string &name, std::string &shownName, LONG &version, LONG &revision) {
+    auto take = [&](const Library *lib) {
+        shownName = lib->lib_Node.ln_Name ? lib->lib_Node.ln_Name : name;
+        version = lib->lib_Version;
+        revision = lib->lib_Revision;
+    };
+    gIExec->Forbid();
+    const Node *running = gIExec->FindName(&gSysBase->DeviceList, name.c_str());
+    if (running) take(reinterpret_cast<const Library *>(running));
+    gIExec->Permit();
+    if (running) return true;
+    MsgPort *port = gIExec->CreateMsgPort();
+    // Room for the largest request a device asks of its openers.
+    IORequest *req = port ? gIExec->CreateIORequest(port, 512) : nullptr;
+    const bool opened = req && gIExec->OpenDevice(name.c_str(), 0, req, 0) == 0;
+    if (opened) {
+        take(&req->io_Device->dd_Library);
+        gIExec->CloseDevice(req);
+    }
+    gIExec->DeleteIORequest(req);
+    gIExec->DeleteMsgPort(port);
+    return opened;
 }
 
 // Whether the bytes start as a loadable object does: ELF or a hunk file's header.
@@ -151,13 +180,17 @@ LONG CmdVersion(STRPTR, LONG, ExecIFace *) {
         text = std::string(lib->lib_Node.ln_Name ? lib->lib_Node.ln_Name : a.text(kName)) + " " +
                std::to_string(version) + "." + std::to_string(revision);
         gIExec->CloseLibrary(lib);
+    } else if (std::string shown; !a.flag(kFile) && IsDeviceName(a.text(kName)) &&
+                                  DeviceVersion(a.text(kName), shown, version, revision)) {
+        text = shown + " " + std::to_string(version) + "." + std::to_string(revision);
     } else {
         const std::string name = a.text(kName);
         const bool library = !a.flag(kFile) && IsLibraryName(name);
+        const bool device = !a.flag(kFile) && IsDeviceName(name);
         BPTR fh = dos->Open(name.c_str(), MODE_OLDFILE);
-        // A library that did not open is looked for where the system looks for it.
-        if (!fh && library && dos->IoErr() == ERROR_OBJECT_NOT_FOUND && name.find(':') == std::string::npos)
-            fh = dos->Open(("LIBS:" + name).c_str(), MODE_OLDFILE);
+        // A module that did not open is looked for where the system looks for it.
+        if (!fh && (library || device) && dos->IoErr() == ERROR_OBJECT_NOT_FOUND && name.find(':') == std::string::npos)
+            fh = dos->Open(((library ? "LIBS:" : "DEVS:") + name).c_str(), MODE_OLDFILE);
         if (!fh) return Fail(name, dos->IoErr(), RETURN_FAIL);
         std::string data;
         char buf[4096];
@@ -166,8 +199,8 @@ LONG CmdVersion(STRPTR, LONG, ExecIFace *) {
         dos->Close(fh);
         size_t at = data.find("$VER: ");
         if (at == std::string::npos) {
-            // A library that is no object at all did not open for that reason.
-            if (library && !IsObjectFile(data)) return Fail(name, ERROR_FILE_NOT_OBJECT, RETURN_FAIL);
+            // A module that is no object at all did not open for that reason.
+            if ((library || device) && !IsObjectFile(data)) return Fail(name, ERROR_FILE_NOT_OBJECT, RETURN_FAIL);
             return FailBecause(name, "no version string", ERROR_OBJECT_WRONG_TYPE, RETURN_FAIL);
         }
         size_t end = data.find_first_of(std::string("\0\n\r", 3), at);

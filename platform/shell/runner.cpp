@@ -248,7 +248,11 @@ LONG RunLines(const std::vector<std::string> &lines) {
             rc = RETURN_ERROR;
             break;
         }
+        const unsigned faultsBefore = dos::FaultedRunsOnThisThread();
         rc = RunLine(line);
+        // A program that faulted was ended and reported; its failure is no code it chose,
+        // so the script goes on past it as the system does.
+        if (dos::FaultedRunsOnThisThread() != faultsBefore) continue;
         CommandLineInterface *cli = Cli();
         const LONG failLevel = cli && cli->cli_FailLevel > 0 ? cli->cli_FailLevel : RETURN_ERROR;
         if (rc < 0 || rc >= failLevel) break;

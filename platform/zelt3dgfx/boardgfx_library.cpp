@@ -275,24 +275,39 @@ ULONG BoardKindOf(ULONG mode) {
     return kind;
 }
 
-ULONG ModeKind(Z3D_GfxDriverInterface *, ULONG mode) {
-    ULONG kind;
-    if (KindFromVariable(mode, kind)) return kind;
-    // A board's mode carries the board's viewport table (vector record type 2) or says
-    // it is foreign to the built-in display.
-    DisplayInfoHandle handle = IGraphics->FindDisplayEntry(mode);
-    if (!handle) return kSoftwareKind;
+// A board's mode carries the board's viewport table (vector record type 2) or says it is
+// foreign to the built-in display.
+bool IsBoardMode(DisplayInfoHandle handle, ULONG mode) {
     DisplayInfo info;
     VecInfo vec;
     if (IGraphics->GetDisplayInfoData(handle, &info, sizeof(info), DTAG_DISP, mode) >= sizeof(QueryHeader) &&
         (info.PropertyFlags & DIPF_IS_FOREIGN))
-        return BoardKindOf(mode);
-    if (IGraphics->GetDisplayInfoData(handle, &vec, sizeof(vec), DTAG_VEC, mode) >= sizeof(QueryHeader) && vec.Type == 2)
-        return BoardKindOf(mode);
-    return kSoftwareKind;
+        return true;
+    return IGraphics->GetDisplayInfoData(handle, &vec, sizeof(vec), DTAG_VEC, mode) >= sizeof(QueryHeader) &&
+           vec.Type == 2;
 }
 
-// A mode's pixel format by its depth, as the graphics core builds its board modes.
+ULONG ModeKind(Z3D_GfxDriverInterface *, ULONG mode) {
+    ULONG kind;
+    if (KindFromVariable(mode, kind)) return kind;
+    DisplayInfoHandle handle = IGraphics->FindDisplayEntry(mode);
+    return handle && IsBoardMode(handle, mode) ? BoardKindOf(mode) : kSoftwareKind;
+}
+
+// A board mode's pixel format: the graphics core adds the format's word to the display id
+// of each mode it makes of a board's resolution; 0 for an id without one.
+ULONG FormatOfBoardMode(ULONG mode) {
+    static const UWORD kWords[14] = {0xFFFF, 0x0000, 0x0200, 0x0201, 0x0100, 0x0101, 0x0300,
+                                     0x0301, 0x0302, 0x0303, 0x0102, 0x0103, 0x0202, 0x0203};
+    if (!(mode & 0x1000)) return 0;
+    for (ULONG f = 1; f < 14; f++)
+        if (kWords[f] == (mode & 0x0FFF)) return f;
+    return 0;
+}
+
+// Any other mode's pixel format by its depth, as the graphics core builds its modes. The
+// 32-bit formats have a depth of 24, as the 24-bit ones: only a board mode's id tells
+// them apart.
 ULONG FormatOfDepth(ULONG depth) {
     switch (depth) {
     case 8: return 1;
@@ -311,7 +326,8 @@ ULONG ModeDrawable(Z3D_GfxDriverInterface *, ULONG mode, ULONG formats, ULONG *w
         return 0;
     if (width) *width = ULONG(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
     if (height) *height = ULONG(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
-    const ULONG format = FormatOfDepth(dims.MaxDepth);
+    ULONG format = IsBoardMode(handle, mode) ? FormatOfBoardMode(mode) : 0;
+    if (!format) format = FormatOfDepth(dims.MaxDepth);
     return formats & Z3D_DestFormatOf(format) ? 1 : 0;
 }
 

@@ -131,7 +131,7 @@ LONG Draw(Z3D_Context *ctx, Primitive prim, const Vertices &v, ULONG count, bool
     const auto *record = texture ? static_cast<const RadeonTexRecord *>(texture->driverData) : nullptr;
     const float st[2] = {record ? record->sScale : 1.0f, record ? record->tScale : 1.0f};
     for (ULONG i = 0; i < sent; i++) emit(d, v[i < count ? i : 0], st, &at);
-    EmitPacket(BoardOf(ctx), packet, ULONG(total));
+    EmitDrawPacket(BoardOf(ctx), packet, ULONG(total));
     return 0;
 }
 

@@ -151,7 +151,7 @@ template <ULONG Primitive, class Source, class Order> LONG DrawPackets(Z3D_Conte
         buffer[0] = 0xC0002900 | (sent * size + 1) << 16;
         buffer[1] = d->arrayVertexFormat;
         buffer[2] = sent << 16 | r.control;
-        EmitPacket(BoardOf(ctx), buffer, 3 + sent * size);
+        EmitDrawPacket(BoardOf(ctx), buffer, 3 + sent * size);
     } while (done < total);
     GivePacketBuffer();
     return 0;

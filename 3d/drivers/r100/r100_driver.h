@@ -7,6 +7,7 @@
 #include <interfaces/zelt3dgfx.h>
 #include <radeoncp/radeoncp.h>
 #include <radeon3d_chip.h>
+#include <radeon3d_texture.h>
 
 namespace r100 {
 
@@ -32,12 +33,11 @@ struct RadeonDrvContext;
 using Emitter = void (*)(RadeonDrvContext *, const Z3D_Vertex *, const float *stScale, ULONG **at);
 
 // A row of the texel format table, by Z3DTF_ format 1..14.
-using TexelConverter = void (*)(const UBYTE *src, UBYTE *dst, ULONG n, const UWORD *palette);
 struct RadeonTexelFormat {
     ULONG chipFormat;
-    TexelConverter convert; // none: the chip reads the caller's image as it is
+    radeon3d::TexelConverter convert; // none: the chip reads the caller's image as it is
     ULONG alphaInMap;
-    ULONG chipBytes, sourceBytes; // one texel, or one 4 x 4 block of the compressed formats
+    ULONG chipBytes, sourceBytes; // one texel
     ULONG swap;                   // 0 within 16-bit units, 1 within 32-bit units, 2 none
 };
 extern const RadeonTexelFormat kTexelFormats[15];
@@ -127,6 +127,8 @@ ULONG ReadRegister(RadeonCPBoard *board, ULONG reg);
 void WriteRegister(RadeonCPBoard *board, ULONG reg, ULONG value);
 void EmitState(RadeonDrvContext *d); // Dirty = 0, then the board sends what differs
 void EmitPacket(RadeonCPBoard *board, const ULONG *words, ULONG count);
+// A draw packet (vertex format in its second word), cut where it leaves the engine's range.
+void EmitDrawPacket(RadeonCPBoard *board, const ULONG *words, ULONG count);
 ULONG *TakePacketBuffer(ULONG *capacityWords); // NULL while another draw holds it
 void GivePacketBuffer();
 void WaitIdle(RadeonCPBoard *board);

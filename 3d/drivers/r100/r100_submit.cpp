@@ -1,6 +1,7 @@
 // Command submission: register groups through the context's state block, drawing
 // packets through the board's queue, idle and lock through the aperture.
 #include "r100_driver.h"
+#include <radeon3d_clip.h>
 #include <proto/exec.h>
 #include <tavro/hw.h>
 #include <cmath>
@@ -21,6 +22,9 @@ void EmitState(RadeonDrvContext *d) {
     gCP->EmitState(d->board, d->stateBlock);
 }
 void EmitPacket(RadeonCPBoard *board, const ULONG *words, ULONG count) { gCP->EmitRegisters(board, words, count); }
+void EmitDrawPacket(RadeonCPBoard *board, const ULONG *words, ULONG count) {
+    radeon3d::SendDrawPacket(gCP, board, words, count, 3, radeon3d::R100Layout(count > 1 ? words[1] : 0));
+}
 void WaitIdle(RadeonCPBoard *board) { gCP->WaitIdle(board); }
 
 

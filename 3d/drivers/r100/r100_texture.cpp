@@ -16,27 +16,17 @@ constexpr ULONG kPerspective = 0x80000000, kAlphaInMap = 0x40, kChromaEnable = 0
 constexpr ULONG kChromaField = 0x30000;
 constexpr ULONG kMaxSide = 2048;
 
-// The converters of the formats the chip cannot read as they are; the RGB24 one writes
-// (g << 24) | (b << 16) | 0xFF00 | r, which the surface's 16-bit swap turns into 8:8:8:8.
-using radeon3d::ConvertAlpha8;
-using radeon3d::ConvertPaletted;
-using radeon3d::ConvertRGB24;
-
 } // namespace
 
-// Rows 1..14 by texel format.
+// Rows 0..14 by texel format; a format the driver answers as not supported has an empty
+// row and is refused before its row is read.
 const RadeonTexelFormat kTexelFormats[15] = {
-    {},
-    {5, ConvertPaletted, 1, 2, 1, 0},  {3, nullptr, 1, 2, 2, 0},      {4, nullptr, 0, 2, 2, 0},
-    {6, ConvertRGB24, 0, 4, 3, 0},     {5, nullptr, 1, 2, 2, 0},      {6, nullptr, 1, 4, 4, 1},
-    {1, ConvertAlpha8, 1, 2, 1, 0},    {0, nullptr, 0, 1, 1, 2},      {1, nullptr, 1, 2, 2, 0},
-    {8, nullptr, 1, 1, 1, 2},         {7, nullptr, 1, 4, 4, 1},      {12, nullptr, 1, 8, 8, 2},
-    {14, nullptr, 1, 16, 16, 2},      {15, nullptr, 1, 16, 16, 2},
+    {}, {}, {3, nullptr, 1, 2, 2, 0}, {4, nullptr, 0, 2, 2, 0}, {6, radeon3d::ConvertRGB24, 0, 4, 3, 0},
+    {5, nullptr, 1, 2, 2, 0}, {6, nullptr, 1, 4, 4, 1}, {}, {}, {}, {8, nullptr, 1, 1, 1, 2}, {7, nullptr, 1, 4, 4, 1},
+    {}, {}, {},
 };
 
 namespace {
-
-bool Compressed(const Z3D_Texture *t) { return t->format >= Z3DTF_DXT1; }
 
 ULONG Log2Side(ULONG side) {
     for (ULONG l = 1; l <= 11; l++)
@@ -46,7 +36,7 @@ ULONG Log2Side(ULONG side) {
 
 bool PowerOfTwoSide(ULONG side) { return side && side <= kMaxSide && !(side & (side - 1)); }
 
-// One level of the chain: its sides (in blocks for the compressed formats) and its row.
+// One level of the chain: its sides and its row.
 struct Level {
     ULONG w, h, row, bytes;
 };
@@ -55,10 +45,6 @@ Level LevelOf(const Z3D_Texture *t, ULONG level) {
     ULONG w = t->width >> level, h = t->height >> level;
     if (!w) w = 1;
     if (!h) h = 1;
-    if (Compressed(t)) {
-        w = w <= 3 ? 1 : w / 4;
-        h = h <= 3 ? 1 : h / 4;
-    }
     ULONG row = w * f.chipBytes;
     if (row < 32) row = 32;
     return {w, h, row, row * h};
@@ -118,7 +104,7 @@ constexpr ULONG kSurface2 = 0x0B24;
 } // namespace
 
 LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t, LONG first, LONG last) {
-    if (!t || t->format < 1 || t->format > 14 || !PowerOfTwoSide(t->width) || !PowerOfTwoSide(t->height))
+    if (!t || !radeon3d::TextureFormatSupported(t->format) || !PowerOfTwoSide(t->width) || !PowerOfTwoSide(t->height))
         return Z3DERR_BadArgs;
     RadeonDrvContext *d = Drv(ctx);
     ForgetLoaded(d, t);
@@ -153,22 +139,13 @@ LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t, LONG
     }
     // Levels first..last (a negative last: level 0 alone); the destination walks every level.
     const LONG end = last < 0 ? 0 : last;
-    UWORD palette[256];
     UBYTE *dst = static_cast<UBYTE *>(t->convertedImage);
     for (ULONG l = 0; l < LevelCount(t) && LONG(l) <= end; dst += LevelOf(t, l).bytes, l++) {
         if (LONG(l) < first) continue;
         const UBYTE *src = LevelImage(t, l);
         if (!src) continue;
-        if (t->format == Z3DTF_CLUT8) {
-            const ULONG *entries = reinterpret_cast<const ULONG *>(uintptr_t(t->palette));
-            if (!entries) continue;
-            for (ULONG i = 0; i < 256; i++) {
-                const ULONG e = entries[i];
-                palette[i] = UWORD((e >> 28) << 12 | ((e >> 20) & 0xF) << 8 | ((e >> 12) & 0xF) << 4 | ((e >> 4) & 0xF));
-            }
-        }
         const Level lv = LevelOf(t, l);
-        for (ULONG y = 0; y < lv.h; y++) f.convert(src + y * lv.w * f.sourceBytes, dst + y * lv.row, lv.w, palette);
+        radeon3d::ConvertLevel(src, dst, lv.w, lv.h, lv.w * f.sourceBytes, lv.row, f.convert);
     }
     return 0;
 }

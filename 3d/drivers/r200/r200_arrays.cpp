@@ -256,7 +256,7 @@ struct Drawer {
         ULONG *at = words + 2;
         const Geometry g{d, 0, 0, false};
         for (ULONG j = 0; j < n; j++) Vertex(each(j), &at, g);
-        SendWords(BoardOf(ctx), words, n * d->arrayVertexWords + 2);
+        SendDraw(d, words, n * d->arrayVertexWords + 2);
     }
 };
 
@@ -358,7 +358,7 @@ LONG Draw(Z3D_DriverInterface *self, Z3D_Context *ctx, ULONG primitive, ULONG co
                 dr.Vertex(done + j, &cursor, Geometry{d, 0, d->pointSize / 2, true});
                 dr.Vertex(done + j, &cursor, Geometry{d, 0, -d->pointSize / 2, true});
             }
-            SendWords(BoardOf(ctx), words, 2 * n * d->arrayVertexWords + 2);
+            SendDraw(d, words, 2 * n * d->arrayVertexWords + 2);
             done += n;
         }
         lw = keptLw, re = keptRe, pp = keptPp;

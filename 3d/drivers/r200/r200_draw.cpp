@@ -69,7 +69,7 @@ LONG Draw(Z3D_Context *ctx, Primitive prim, const Vertices &v, Z3D_Texture *text
     // Coordinates in texels become 0..1 of the texture's size.
     const void *scale = texture && texture->driverData ? &TexData(texture)->invWidth : nullptr;
     for (ULONG i = 0; i < n; i++) d->immediateEmit(v[i], scale, &at);
-    SendWords(BoardOf(ctx), packet, total);
+    SendDraw(d, packet, total);
     IExec->FreeVec(packet);
     if (line) {
         Word(d, R200_SE_LINE_WIDTH) = lineWidth;

@@ -131,6 +131,8 @@ private:
     RadeonCPBoard *board_;
 };
 void SendWords(RadeonCPBoard *board, const ULONG *words, ULONG count);
+// A draw packet of the context's vertex format, cut where it leaves the engine's range.
+void SendDraw(R200Context *d, const ULONG *packet, ULONG count);
 ULONG WaitIdleAndFlush(RadeonCPBoard *board);
 void FlushDestCache(RadeonCPBoard *board);
 

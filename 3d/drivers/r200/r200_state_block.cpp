@@ -2,6 +2,7 @@
 // groups, the uploads done outside the block (stipple, fog table) and the texture unit 0
 // set-up of every immediate drawing.
 #include "r200_driver.h"
+#include <radeon3d_clip.h>
 #include <proto/exec.h>
 #include <tavro/hw.h>
 
@@ -32,6 +33,10 @@ void SendState(R200Context *d) {
     gCP->EmitState(d->board, d->stateBlock);
 }
 void SendWords(RadeonCPBoard *board, const ULONG *words, ULONG count) { gCP->EmitRegisters(board, words, count); }
+void SendDraw(R200Context *d, const ULONG *packet, ULONG count) {
+    radeon3d::SendDrawPacket(gCP, d->board, packet, count, 2,
+                             radeon3d::R200Layout(Word(d, R200_SE_VTX_FMT_0), Word(d, R200_SE_VTX_FMT_1)));
+}
 BoardHold::BoardHold(RadeonCPBoard *board) : board_(board) { gCP->Lock(board_); }
 BoardHold::~BoardHold() { gCP->Unlock(board_); }
 

@@ -19,15 +19,14 @@ struct R200TextureFormat {
 
 namespace {
 
-using radeon3d::ConvertAlpha8;
-using radeon3d::ConvertPaletted;
 using radeon3d::ConvertRGB24;
-// Rows 1-11 by API texel format; row 0 stands for formats the driver has no row for.
+// Rows 1-11 by API texel format; row 0 stands for the formats the driver refuses (0, 1,
+// 7, 8 and 9).
+constexpr R200TextureFormat kNone = {0, nullptr, false, 0, 0, 2};
 constexpr R200TextureFormat kFormats[12] = {
-    {0, nullptr, false, 0, 0, 2},          {5, ConvertPaletted, true, 2, 1, 0}, {3, nullptr, true, 2, 2, 0},
-    {4, nullptr, false, 2, 2, 0},          {6, ConvertRGB24, false, 4, 3, 0},   {5, nullptr, true, 2, 2, 0},
-    {6, nullptr, true, 4, 4, 1},           {1, ConvertAlpha8, true, 2, 1, 0},   {0, nullptr, false, 1, 1, 2},
-    {1, nullptr, true, 2, 2, 0},           {8, nullptr, true, 1, 1, 2},         {7, nullptr, true, 4, 4, 1},
+    kNone, kNone, {3, nullptr, true, 2, 2, 0}, {4, nullptr, false, 2, 2, 0}, {6, ConvertRGB24, false, 4, 3, 0},
+    {5, nullptr, true, 2, 2, 0}, {6, nullptr, true, 4, 4, 1}, kNone, kNone, kNone, {8, nullptr, true, 1, 1, 2},
+    {7, nullptr, true, 4, 4, 1},
 };
 constexpr ULONG kMaxSide = 2048;
 
@@ -54,7 +53,7 @@ Z3D_Texture *Tail(MinList *list) {
 } // namespace
 
 LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t, LONG first, LONG last) {
-    if (!t || t->format < 1 || t->format > 11 || !t->width || !t->height || t->width > kMaxSide ||
+    if (!t || !radeon3d::TextureFormatSupported(t->format) || !t->width || !t->height || t->width > kMaxSide ||
         t->height > kMaxSide)
         return Z3DERR_BadArgs;
     R200Context *d = Drv(ctx);
@@ -94,7 +93,7 @@ LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t, LONG
         const bool named = level == 0 ? first == 0 : level >= std::max<LONG>(first, 1) && level <= last;
         if (named && source)
             radeon3d::ConvertLevel(source, at, w, h, w * f.sourceBytes, std::max<ULONG>(32, w * f.videoBytes),
-                                   reinterpret_cast<const ULONG *>(uintptr_t(t->palette)), f.converter);
+                                   f.converter);
         at += radeon3d::LevelBytes(t->format, w, h, f.videoBytes);
         if (!t->mipmapped || (w == 1 && h == 1)) break;
         w = std::max(1u, w / 2), h = std::max(1u, h / 2);

@@ -11,6 +11,7 @@
 #include "radeon3d_methods.h"
 #include "../shared/driver_methods.h"
 #include "radeon3d_boards.h"
+#include "radeon3d_texture.h"
 
 extern struct DOSIFace *IDOS;
 extern struct UtilityIFace *IUtility;
@@ -78,13 +79,12 @@ template <size_t N> ULONG AnswerQuery(const QueryRow (&rows)[N], Z3D_Context *ct
 }
 
 // The slots both frames answer alike: the interface's version, the destination formats
-// and the texel formats both chips draw from (2, 3, 4, 5, 6, 10 and 11).
+// and the texel formats both chips draw from.
 inline ULONG GetVersion(Z3D_DriverInterface *) { return 5; }
 inline ULONG GetDestFormats(Z3D_DriverInterface *) { return kDestFormats; }
-constexpr ULONG kTextureFormats = 0xC7C;
 inline ULONG GetTextureFormatInfo(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG format, ULONG destFormat) {
     if (!ctx && !(destFormat & kDestFormats)) return 2;
-    if (format > 11 || !(kTextureFormats & (1u << format))) return 2;
+    if (!TextureFormatSupported(format)) return 2;
     return 0x50001;
 }
 

@@ -6,17 +6,8 @@
 
 namespace radeon3d {
 
-void ConvertPaletted(const UBYTE *s, UBYTE *d, ULONG n, const UWORD *table) {
-    for (ULONG i = 0; i < n; i++) {
-        const UWORD v = table[s[i]];
-        d[2 * i] = UBYTE(v >> 8), d[2 * i + 1] = UBYTE(v);
-    }
-}
-void ConvertRGB24(const UBYTE *s, UBYTE *d, ULONG n, const UWORD *) {
+void ConvertRGB24(const UBYTE *s, UBYTE *d, ULONG n) {
     for (ULONG i = 0; i < n; i++, s += 3, d += 4) d[0] = s[1], d[1] = s[2], d[2] = 0xFF, d[3] = s[0];
-}
-void ConvertAlpha8(const UBYTE *s, UBYTE *d, ULONG n, const UWORD *) {
-    for (ULONG i = 0; i < n; i++) d[2 * i] = s[i], d[2 * i + 1] = 0xFF;
 }
 
 UQUAD LevelBytes(ULONG format, ULONG width, ULONG height, ULONG bpp) {
@@ -38,15 +29,9 @@ const UBYTE *LevelImage(const Z3D_Texture *t, ULONG level) {
     return level <= 16 ? static_cast<const UBYTE *>(t->mipmaps[level - 1]) : nullptr;
 }
 
-void ConvertLevel(const UBYTE *s, UBYTE *d, ULONG width, ULONG height, ULONG sRow, ULONG dRow, const ULONG *palette,
+void ConvertLevel(const UBYTE *s, UBYTE *d, ULONG width, ULONG height, ULONG sRow, ULONG dRow,
                   TexelConverter convert) {
-    UWORD table[256] = {};
-    if (convert == ConvertPaletted && palette)
-        for (ULONG i = 0; i < 256; i++) {
-            const ULONG c = palette[i];
-            table[i] = UWORD((c >> 16 & 0xF000) | (c >> 12 & 0x0F00) | (c >> 8 & 0x00F0) | (c >> 4 & 0x000F));
-        }
-    for (ULONG y = 0; y < height; y++, s += sRow, d += dRow) convert(s, d, width, table);
+    for (ULONG y = 0; y < height; y++, s += sRow, d += dRow) convert(s, d, width);
 }
 
 void CopyLevelsToVideo(const Z3D_Texture *t, UBYTE *d, ULONG bpp, ULONG imageSize) {

@@ -36,6 +36,8 @@ const struct {
     {MSG_NO_DIRECTORY, "Failed to create destination directory\nPlease verify your install path"},
     {MSG_OVERWRITE_QUESTION, "\033cWarning: The file \n\"%s\"\nalready exists.\nDo you want to overwrite it?"},
     {MSG_OVERWRITE_BUTTONS, "_Overwrite|_Skip this file|_Always Overwrite|_Never Overwrite"},
+    {MSG_INTO_ITSELF, "The drawer \"%s\" cannot be installed into itself or a drawer inside it (\"%s\")"},
+    {MSG_NAME_CLASH, "\"%s\" and \"%s\" would both be installed as \"%s\": nothing of the package is installed"},
 };
 
 const char kUnknownMessage[] = "Unknown message id/internal string";

@@ -58,6 +58,8 @@ enum CatalogMessage : ULONG {
     MSG_NO_DIRECTORY = 21,
     MSG_OVERWRITE_QUESTION = 22,
     MSG_OVERWRITE_BUTTONS = 23,
+    MSG_INTO_ITSELF = 24,
+    MSG_NAME_CLASH = 25,
 };
 
 // The program's catalog; null while there is none.

@@ -5,9 +5,10 @@
 // would take any number. The program is linked with these wrappers in place of the C
 // library's calls (--wrap, CMakeLists.txt), so they sit beneath every way the interpreter
 // has to a descriptor: a number it did not get from its own open, pipe, dup or fcntl is
-// refused as not open (EBADF), and a number it closed is no longer its own. Names the
-// interpreter opens are checked by the audit hook before (confined_files.cpp).
+// refused as not open (EBADF), and a number it closed is no longer its own. Calls on host
+// paths are made where confined_paths.cpp resolves them.
 #include "confined_files.h"
+#include "confined_calls.h"
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -24,26 +25,31 @@ constexpr int kMaxDescriptor = 1 << 16;
 std::atomic<uint32_t> gOwned[kMaxDescriptor / 32];
 std::atomic<bool> gChecking{false};
 
-void Own(int fd) {
-    if (fd >= 0 && fd < kMaxDescriptor) gOwned[fd / 32].fetch_or(uint32_t(1) << (fd % 32));
-}
 void Disown(int fd) {
     if (fd >= 0 && fd < kMaxDescriptor) gOwned[fd / 32].fetch_and(~(uint32_t(1) << (fd % 32)));
 }
 bool Owned(int fd) {
     return fd >= 0 && fd < kMaxDescriptor && (gOwned[fd / 32].load() >> (fd % 32)) & 1;
 }
-// A descriptor argument the call may use.
-bool Mine(int fd) { return !gChecking.load() || Owned(fd); }
-// A folder descriptor argument: the current folder, or one of its own.
-bool MineOrHere(int dirfd) { return dirfd == AT_FDCWD || Mine(dirfd); }
 
-int Refused() {
-    errno = EBADF;
+int Refused() { return ConfinedCalls::Fail(EBADF); }
+
+} // namespace
+
+namespace ConfinedCalls {
+
+bool Checking() { return gChecking.load(); }
+void Own(int fd) {
+    if (fd >= 0 && fd < kMaxDescriptor) gOwned[fd / 32].fetch_or(uint32_t(1) << (fd % 32));
+}
+bool Mine(int fd) { return !gChecking.load() || Owned(fd); }
+bool MineOrHere(int dirfd) { return dirfd == AT_FDCWD || Mine(dirfd); }
+int Fail(int error) {
+    errno = error;
     return -1;
 }
 
-} // namespace
+} // namespace ConfinedCalls
 
 namespace ConfinedFiles {
 
@@ -55,11 +61,13 @@ void CheckDescriptors(bool on) {
 
 } // namespace ConfinedFiles
 
+using ConfinedCalls::Mine;
+using ConfinedCalls::MineOrHere;
+using ConfinedCalls::Own;
+
 extern "C" {
 
 // The C library's own, as the linker names them beside the wrappers.
-int __real_open64(const char *, int, ...);
-int __real_openat64(int, const char *, int, ...);
 int __real_close(int);
 int __real_close_range(unsigned, unsigned, int);
 int __real_pipe(int *);
@@ -72,7 +80,6 @@ int __real_memfd_create(const char *, unsigned);
 int __real_eventfd(unsigned, int);
 int __real_epoll_create1(int);
 int __real_epoll_ctl(int, int, int, void *);
-FILE *__real_fopen64(const char *, const char *);
 int __real_fclose(FILE *);
 FILE *__real_fdopen(int, const char *);
 DIR *__real_fdopendir(int);
@@ -89,18 +96,13 @@ ssize_t __real_pwritev64v2(int, const void *, int, off64_t, int);
 off64_t __real_lseek64(int, off64_t, int);
 int __real_ftruncate64(int, off64_t);
 int __real_fstat64(int, void *);
-int __real_fstatat64(int, const char *, void *, int);
 int __real_fstatvfs64(int, void *);
 int __real_fsync(int);
 int __real_fdatasync(int);
 int __real_fchmod(int, unsigned);
-int __real_fchmodat(int, const char *, unsigned, int);
 int __real_fchown(int, unsigned, unsigned);
-int __real_fchownat(int, const char *, unsigned, unsigned, int);
 int __real_fchdir(int);
 int __real_futimens(int, const void *);
-int __real_utimensat(int, const char *, const void *, int);
-int __real_faccessat(int, const char *, int, int);
 ssize_t __real_fgetxattr(int, const char *, void *, size_t);
 int __real_fsetxattr(int, const char *, const void *, size_t, int);
 ssize_t __real_flistxattr(int, char *, size_t);
@@ -119,38 +121,9 @@ pid_t __real_tcgetpgrp(int);
 int __real_tcsetpgrp(int, pid_t);
 int __real_eventfd_read(int, uint64_t *);
 int __real_eventfd_write(int, uint64_t);
-int __real_mkdirat(int, const char *, unsigned);
-int __real_mkfifoat(int, const char *, unsigned);
-int __real_mknodat(int, const char *, unsigned, unsigned long long);
-int __real_linkat(int, const char *, int, const char *, int);
-ssize_t __real_readlinkat(int, const char *, char *, size_t);
-int __real_renameat(int, const char *, int, const char *);
-int __real_symlinkat(const char *, int, const char *);
-int __real_unlinkat(int, const char *, int);
 int __real_login_tty(int);
 
 // ---- what makes a descriptor the interpreter's own ----------------------------------
-
-int __wrap_open64(const char *path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const unsigned mode = va_arg(args, unsigned);
-    va_end(args);
-    const int fd = __real_open64(path, flags, mode);
-    Own(fd);
-    return fd;
-}
-
-int __wrap_openat64(int dirfd, const char *path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const unsigned mode = va_arg(args, unsigned);
-    va_end(args);
-    if (!MineOrHere(dirfd)) return Refused();
-    const int fd = __real_openat64(dirfd, path, flags, mode);
-    Own(fd);
-    return fd;
-}
 
 int __wrap_pipe(int *fds) {
     const int result = __real_pipe(fds);
@@ -208,12 +181,6 @@ int __wrap_epoll_create1(int flags) {
     const int fd = __real_epoll_create1(flags);
     Own(fd);
     return fd;
-}
-
-FILE *__wrap_fopen64(const char *path, const char *mode) {
-    FILE *file = __real_fopen64(path, mode);
-    if (file) Own(fileno(file));
-    return file;
 }
 
 int __wrap_close(int fd) {
@@ -282,30 +249,16 @@ off64_t __wrap_lseek64(int fd, off64_t offset, int whence) {
 }
 int __wrap_ftruncate64(int fd, off64_t length) { return Mine(fd) ? __real_ftruncate64(fd, length) : Refused(); }
 int __wrap_fstat64(int fd, void *status) { return Mine(fd) ? __real_fstat64(fd, status) : Refused(); }
-int __wrap_fstatat64(int dirfd, const char *path, void *status, int flags) {
-    return MineOrHere(dirfd) ? __real_fstatat64(dirfd, path, status, flags) : Refused();
-}
 int __wrap_fstatvfs64(int fd, void *status) { return Mine(fd) ? __real_fstatvfs64(fd, status) : Refused(); }
 int __wrap_fsync(int fd) { return Mine(fd) ? __real_fsync(fd) : Refused(); }
 int __wrap_fdatasync(int fd) { return Mine(fd) ? __real_fdatasync(fd) : Refused(); }
 int __wrap_fchmod(int fd, unsigned mode) { return Mine(fd) ? __real_fchmod(fd, mode) : Refused(); }
-int __wrap_fchmodat(int dirfd, const char *path, unsigned mode, int flags) {
-    return MineOrHere(dirfd) ? __real_fchmodat(dirfd, path, mode, flags) : Refused();
-}
 int __wrap_fchown(int fd, unsigned owner, unsigned group) {
     return Mine(fd) ? __real_fchown(fd, owner, group) : Refused();
 }
-int __wrap_fchownat(int dirfd, const char *path, unsigned owner, unsigned group, int flags) {
-    return MineOrHere(dirfd) ? __real_fchownat(dirfd, path, owner, group, flags) : Refused();
-}
-int __wrap_fchdir(int fd) { return Mine(fd) ? __real_fchdir(fd) : Refused(); }
+// The host's current folder is the whole system's.
+int __wrap_fchdir(int fd) { return ConfinedCalls::Checking() ? ConfinedCalls::Fail(EPERM) : __real_fchdir(fd); }
 int __wrap_futimens(int fd, const void *times) { return Mine(fd) ? __real_futimens(fd, times) : Refused(); }
-int __wrap_utimensat(int dirfd, const char *path, const void *times, int flags) {
-    return MineOrHere(dirfd) ? __real_utimensat(dirfd, path, times, flags) : Refused();
-}
-int __wrap_faccessat(int dirfd, const char *path, int mode, int flags) {
-    return MineOrHere(dirfd) ? __real_faccessat(dirfd, path, mode, flags) : Refused();
-}
 ssize_t __wrap_fgetxattr(int fd, const char *name, void *value, size_t size) {
     return Mine(fd) ? __real_fgetxattr(fd, name, value, size) : Refused();
 }
@@ -353,30 +306,6 @@ pid_t __wrap_tcgetpgrp(int fd) { return Mine(fd) ? __real_tcgetpgrp(fd) : Refuse
 int __wrap_tcsetpgrp(int fd, pid_t group) { return Mine(fd) ? __real_tcsetpgrp(fd, group) : Refused(); }
 int __wrap_eventfd_read(int fd, uint64_t *value) { return Mine(fd) ? __real_eventfd_read(fd, value) : Refused(); }
 int __wrap_eventfd_write(int fd, uint64_t value) { return Mine(fd) ? __real_eventfd_write(fd, value) : Refused(); }
-int __wrap_mkdirat(int dirfd, const char *path, unsigned mode) {
-    return MineOrHere(dirfd) ? __real_mkdirat(dirfd, path, mode) : Refused();
-}
-int __wrap_mkfifoat(int dirfd, const char *path, unsigned mode) {
-    return MineOrHere(dirfd) ? __real_mkfifoat(dirfd, path, mode) : Refused();
-}
-int __wrap_mknodat(int dirfd, const char *path, unsigned mode, unsigned long long device) {
-    return MineOrHere(dirfd) ? __real_mknodat(dirfd, path, mode, device) : Refused();
-}
-int __wrap_linkat(int fromDir, const char *from, int toDir, const char *to, int flags) {
-    return MineOrHere(fromDir) && MineOrHere(toDir) ? __real_linkat(fromDir, from, toDir, to, flags) : Refused();
-}
-ssize_t __wrap_readlinkat(int dirfd, const char *path, char *buffer, size_t size) {
-    return MineOrHere(dirfd) ? __real_readlinkat(dirfd, path, buffer, size) : Refused();
-}
-int __wrap_renameat(int fromDir, const char *from, int toDir, const char *to) {
-    return MineOrHere(fromDir) && MineOrHere(toDir) ? __real_renameat(fromDir, from, toDir, to) : Refused();
-}
-int __wrap_symlinkat(const char *target, int dirfd, const char *path) {
-    return MineOrHere(dirfd) ? __real_symlinkat(target, dirfd, path) : Refused();
-}
-int __wrap_unlinkat(int dirfd, const char *path, int flags) {
-    return MineOrHere(dirfd) ? __real_unlinkat(dirfd, path, flags) : Refused();
-}
 int __wrap_login_tty(int fd) { return Mine(fd) ? __real_login_tty(fd) : Refused(); }
 
 } // extern "C"

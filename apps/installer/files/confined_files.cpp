@@ -327,11 +327,13 @@ bool Install() {
     }
     Py_XDECREF(io);
     Py_XDECREF(builtins);
+    ok = ok && GuardProcess();
     if (ok) CheckDescriptors(true);
     return ok;
 }
 
 void Forget() {
+    ForgetProcessGuards();
     Py_CLEAR(gConfinedOpen);
     Py_CLEAR(gHostOpen);
     // The interpreter drops its audit hooks when it ends; a new one gets the hook again.

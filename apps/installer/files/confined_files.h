@@ -1,18 +1,22 @@
 #ifndef INSTALLER_CONFINED_FILES_H
 #define INSTALLER_CONFINED_FILES_H
-// A package script's files stay in the system's tree, as a program's do under dos.
+// A package script's files stay in the system's tree, as a program's do under dos, and
+// the process that is the whole system stays as it is.
 //
 // The script's open() (builtins.open and io.open) takes platform names: "SYS:x", a name
 // relative to the current directory, resolved by dos through the platform's volumes, so
 // a name that leads out ("SYS:../x", a link out of the tree) names nothing. A name that
 // starts with "/" is a host path, as the interpreter's own files (a module's __file__)
-// are. Beneath that, an audit hook that the script cannot remove checks every host path
-// the interpreter opens, lists, makes, removes, renames, links or changes: it must lie in
-// the folder of one of the platform's volumes once links are followed. Changing the
-// host's current folder (the whole system's), opening a folder as a descriptor (which
-// would let later calls resolve names beside the check), and starting or signalling host
-// processes are refused outright, and so is every host descriptor the interpreter did not
-// open itself (the platform's disk images, other programs' files, the host's streams).
+// are. An audit hook that the script cannot remove checks the host paths the interpreter
+// opens, lists, makes, removes, renames, links or changes, and beneath it every call of
+// the C library on a host path is made where the path resolves inside the tree, part by
+// part with no link followed by the host (confined_paths.cpp), so no race and no length
+// leads out. Refused: changing the host's current folder or root and making device nodes
+// and FIFOs (there), opening a folder as a descriptor and starting or signalling host
+// processes (by the hook), signals, timers, handlers, the process's ids, native code and
+// ending the process (confined_process.cpp; os._exit and os.abort end the script), and
+// every host descriptor the interpreter did not open itself (the platform's disk images,
+// other programs' files, the host's streams; confined_descriptors.cpp).
 
 namespace ConfinedFiles {
 
@@ -25,6 +29,10 @@ bool Install();
 void CheckDescriptors(bool on);
 // Gives back the references Install took (before the interpreter ends).
 void Forget();
+// The interpreter's functions that would end the process or fault on purpose, replaced
+// (confined_process.cpp); false with a Python error set.
+bool GuardProcess();
+void ForgetProcessGuards();
 
 } // namespace ConfinedFiles
 

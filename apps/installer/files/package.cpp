@@ -6,7 +6,9 @@
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <cstring>
+#include <map>
 #include <strings.h>
+#include <vector>
 
 CPackage *CPackage::CreatePackage(PackageType type) {
     if (type != FILEPACKAGE) return nullptr;
@@ -75,9 +77,58 @@ bool Exists(const char *path) {
     return true;
 }
 
+// The name an entry takes in the destination: its path, whose drawer part repeats there. An
+// entry named from a volume or an assign takes its own name only: joined whole, it would
+// name itself, and the copy would go over its own source.
+const char *NameInDestination(const char *source) {
+    return strchr(source, ':') ? reinterpret_cast<const char *>(IDOS->FilePart(source)) : source;
+}
+
+// A drawer and a name joined as the platform joins them; "" when they do not join.
+std::string Joined(const std::string &drawer, const char *name) {
+    std::vector<char> buffer(drawer.size() + strlen(name) + 2);
+    memcpy(buffer.data(), drawer.c_str(), drawer.size() + 1);
+    return IDOS->AddPart(buffer.data(), name, ULONG(buffer.size())) ? std::string(buffer.data()) : std::string();
+}
+
+// Whether the drawer of that name is the locked drawer or lies inside it.
+bool WithinOrSame(const char *drawer, BPTR outer) {
+    BPTR at = IDOS->Lock(drawer, SHARED_LOCK);
+    bool within = false;
+    while (at && !within) {
+        within = IDOS->SameLock(at, outer) == LOCK_SAME;
+        BPTR parent = IDOS->ParentDir(at);
+        IDOS->UnLock(at);
+        at = parent;
+    }
+    IDOS->UnLock(at);
+    return within;
+}
+
+struct CaseLess {
+    bool operator()(const std::string &a, const std::string &b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
 } // namespace
 
+// Two entries that would be copied to one name (SYS:a/x and SYS:b/x both become x, and
+// names match whatever their case) are refused before anything is copied, rather than the
+// second silently replacing the first.
+bool CFilePackage::RefuseClashingEntries(CGUIWindow *window) {
+    std::map<std::string, const FileEntry *, CaseLess> names;
+    for (const FileEntry &entry : entries_) {
+        if (entry.contentsOnly) continue; // its contents go into the drawer itself
+        auto [at, added] = names.emplace(NameInDestination(entry.path.c_str()), &entry);
+        if (added || IDOS->SameLock(at->second->lock, entry.lock) == LOCK_SAME) continue;
+        window->MessageBox(gLocale->GetString(MSG_OK), gLocale->GetString(MSG_NAME_CLASH), at->second->path.c_str(),
+                           entry.path.c_str(), at->first.c_str());
+        return true;
+    }
+    return false;
+}
+
 bool CFilePackage::Install(CGUIWindow *window) {
+    if (RefuseClashingEntries(window)) return false;
     copyBufferSize_ = kCopyBufferSize;
     copyBuffer_ = IExec->AllocVec(copyBufferSize_, MEMF_SHARED);
     if (!copyBuffer_) return false;
@@ -95,39 +146,40 @@ bool CFilePackage::InstallSingle(const FileEntry &entry, CGUIWindow *window) {
     return CopyFile(entry.path.c_str(), window->GetInstallDir(), window);
 }
 
-namespace {
-
-// The name an entry takes in the destination: its path, whose drawer part repeats there. An
-// entry named from a volume or an assign takes its own name only: joined whole, it would
-// name itself, and the copy would go over its own source.
-const char *NameInDestination(const char *source) {
-    return strchr(source, ':') ? reinterpret_cast<const char *>(IDOS->FilePart(source)) : source;
-}
-
-} // namespace
-
 bool CFilePackage::CopyFile(const char *source, const char *destinationDir, CGUIWindow *window) {
-    char destination[1024];
-    if (strlen(destinationDir) >= sizeof destination) return false;
-    strcpy(destination, destinationDir);
-    if (!IDOS->AddPart(destination, NameInDestination(source), sizeof destination)) return false;
+    const std::string joined = Joined(destinationDir, NameInDestination(source));
+    if (joined.empty()) return false;
+    const char *destination = joined.c_str();
     if (overwrite_) window->SetOverwriteMode(CGUIWindow::OVERWRITE_ALWAYS);
-    const CGUIWindow::OverwriteMode mode = window->GetOverwriteMode();
-    if (mode != CGUIWindow::OVERWRITE_ALWAYS && Exists(destination)) {
-        if (mode == CGUIWindow::OVERWRITE_NEVER) return true;
-        if (mode == CGUIWindow::OVERWRITE_ASK) {
-            // "_Overwrite|_Skip this file|_Always Overwrite|_Never Overwrite": 1, 2, 3, 0.
-            switch (window->MessageBox(gLocale->GetString(MSG_OVERWRITE_BUTTONS), gLocale->GetString(MSG_OVERWRITE_QUESTION),
-                                       destination)) {
-            case 1: break;
-            case 2: return true;
-            case 3: window->SetOverwriteMode(CGUIWindow::OVERWRITE_ALWAYS); break;
-            default: window->SetOverwriteMode(CGUIWindow::OVERWRITE_NEVER); return true;
-            }
-        }
-    }
     BPTR lock = IDOS->Lock(source, SHARED_LOCK);
     if (!lock) return false;
+    // A file installed onto itself is in place already: opening it anew would empty it.
+    if (BPTR there = IDOS->Lock(destination, SHARED_LOCK)) {
+        const bool same = IDOS->SameLock(there, lock) == LOCK_SAME;
+        IDOS->UnLock(there);
+        if (same) {
+            IDOS->UnLock(lock);
+            return true;
+        }
+    }
+    const CGUIWindow::OverwriteMode mode = window->GetOverwriteMode();
+    if (mode != CGUIWindow::OVERWRITE_ALWAYS && Exists(destination)) {
+        bool skip = mode == CGUIWindow::OVERWRITE_NEVER;
+        if (mode == CGUIWindow::OVERWRITE_ASK) {
+            // "_Overwrite|_Skip this file|_Always Overwrite|_Never Overwrite": 1, 2, 3, 0.
+            switch (window->MessageBox(gLocale->GetString(MSG_OVERWRITE_BUTTONS),
+                                       gLocale->GetString(MSG_OVERWRITE_QUESTION), destination)) {
+            case 1: break;
+            case 2: skip = true; break;
+            case 3: window->SetOverwriteMode(CGUIWindow::OVERWRITE_ALWAYS); break;
+            default: window->SetOverwriteMode(CGUIWindow::OVERWRITE_NEVER); skip = true; break;
+            }
+        }
+        if (skip) {
+            IDOS->UnLock(lock);
+            return true;
+        }
+    }
     Examined info;
     info.data = IDOS->ExamineObjectTags(EX_LockInput, lock, TAG_DONE);
     if (!info.data) {
@@ -167,41 +219,47 @@ bool CFilePackage::CopyFile(const char *source, const char *destinationDir, CGUI
     return ok;
 }
 
+// The tree is walked with a list of its own (its depth is the user's), every drawer made
+// in the target before its entries are copied into it.
 bool CFilePackage::CopyDirectory(const char *source, const char *destinationDir, CGUIWindow *window, bool contentsOnly) {
-    char target[2048];
-    if (strlen(destinationDir) >= sizeof target) return false;
-    strcpy(target, destinationDir);
-    if (!contentsOnly) {
-        if (!IDOS->AddPart(target, NameInDestination(source), sizeof target)) return false;
-        if (BPTR made = IDOS->CreateDir(target)) IDOS->UnLock(made);
-    }
-    // The source drawer is the current directory while it is scanned, so that the names
-    // it reports lead into it; the target is named in full first.
-    BPTR targetLock = IDOS->Lock(target, SHARED_LOCK);
-    if (!targetLock) return false;
-    const bool named = IDOS->NameFromLock(targetLock, target, sizeof target);
-    IDOS->UnLock(targetLock);
-    if (!named) return false;
     BPTR drawer = IDOS->Lock(source, SHARED_LOCK);
     if (!drawer) return false;
-    BPTR previous = IDOS->CurrentDir(drawer);
-    APTR scan = IDOS->ObtainDirContextTags(EX_LockInput, drawer, EX_DoCurrentDir, TRUE, EX_DataFields,
-                                           EXF_TYPE | EXF_NAME, TAG_DONE);
-    bool ok = scan != nullptr;
-    while (ExamineData *entry = scan ? IDOS->ExamineDir(scan) : nullptr) {
-        if (!window->Ping()) {
-            ok = false;
-            break;
-        }
-        if (EXD_IS_FILE(entry))
-            ok = CopyFile(entry->Name, target, window);
-        else if (EXD_IS_DIRECTORY(entry))
-            ok = CopyDirectory(entry->Name, target, window, false);
-        if (!ok) break;
+    // Copied into itself, the drawer would take in the drawers it makes, without end.
+    if (WithinOrSame(destinationDir, drawer)) {
+        IDOS->UnLock(drawer);
+        window->MessageBox(gLocale->GetString(MSG_OK), gLocale->GetString(MSG_INTO_ITSELF), source, destinationDir);
+        return false;
     }
-    if (ok && IDOS->IoErr() != ERROR_NO_MORE_ENTRIES) ok = false;
-    if (scan) IDOS->ReleaseDirContext(scan);
-    IDOS->CurrentDir(previous);
+    std::string target = destinationDir;
+    if (!contentsOnly) {
+        target = Joined(target, NameInDestination(source));
+        if (BPTR made = target.empty() ? 0 : IDOS->CreateDir(target.c_str())) IDOS->UnLock(made);
+    }
+    // Named in full, as the walk changes the current directory.
+    std::vector<std::string> targets;
+    if (BPTR targetLock = target.empty() ? 0 : IDOS->Lock(target.c_str(), SHARED_LOCK)) {
+        std::vector<char> name(4096);
+        if (IDOS->NameFromLock(targetLock, name.data(), LONG(name.size()))) targets.emplace_back(name.data());
+        IDOS->UnLock(targetLock);
+    }
+    bool ok = !targets.empty();
+    if (ok) {
+        Utils::DrawerWalk walk(drawer);
+        while (ExamineData *entry = ok ? walk.Next() : nullptr) {
+            targets.resize(walk.Depth() + 1);
+            if (!window->Ping()) {
+                ok = false;
+            } else if (EXD_IS_FILE(entry)) {
+                ok = CopyFile(entry->Name, targets.back().c_str(), window);
+            } else if (Utils::IsPlainDrawer(entry)) {
+                std::string inner = Joined(targets.back(), entry->Name);
+                if (BPTR made = inner.empty() ? 0 : IDOS->CreateDir(inner.c_str())) IDOS->UnLock(made);
+                ok = !inner.empty() && Exists(inner.c_str()) && walk.Enter(entry);
+                targets.push_back(std::move(inner));
+            }
+        }
+        if (walk.Failed()) ok = false;
+    }
     IDOS->UnLock(drawer);
     return ok;
 }

@@ -82,6 +82,8 @@ public:
     static constexpr ULONG kCopyBufferSize = 0x40000;
 
 private:
+    // Shows why and answers true when two entries would be copied to one name.
+    bool RefuseClashingEntries(CGUIWindow *window);
     std::vector<FileEntry> entries_;
     void *copyBuffer_ = nullptr; // only during Install
     ULONG copyBufferSize_ = 0;

@@ -1,4 +1,5 @@
 #include "utils.h"
+#include <dos/exall.h>
 #include <proto/dos.h>
 #include <cstdio>
 #include <cstring>
@@ -49,33 +50,68 @@ UQUAD SizeFromLock(BPTR lock) {
     return SizeFromLockHelper(name);
 }
 
-// The drawer is the current directory while it is scanned, so the names of its drawers
-// lead into them.
+bool IsPlainDrawer(const ExamineData *entry) { return EXD_IS_DIRECTORY(entry) && !EXD_IS_LINK(entry); }
+
+DrawerWalk::DrawerWalk(BPTR drawer) : previous_(IDOS->GetCurrentDir()) {
+    BPTR own = drawer ? IDOS->DupLock(drawer) : 0;
+    failed_ = !own || !Push(own);
+}
+
+DrawerWalk::~DrawerWalk() {
+    while (!levels_.empty()) Pop();
+}
+
+bool DrawerWalk::Push(BPTR lock) {
+    void *scan = IDOS->ObtainDirContextTags(EX_LockInput, lock, EX_DataFields, EXF_TYPE | EXF_SIZE | EXF_NAME, TAG_DONE);
+    if (!scan) {
+        IDOS->UnLock(lock);
+        return false;
+    }
+    levels_.push_back({lock, scan});
+    return true;
+}
+
+// The drawer above becomes current before this one's lock goes.
+void DrawerWalk::Pop() {
+    const Level level = levels_.back();
+    levels_.pop_back();
+    IDOS->CurrentDir(levels_.empty() ? previous_ : levels_.back().lock);
+    IDOS->ReleaseDirContext(level.scan);
+    IDOS->UnLock(level.lock);
+}
+
+ExamineData *DrawerWalk::Next() {
+    while (!failed_ && !levels_.empty()) {
+        if (ExamineData *entry = IDOS->ExamineDir(levels_.back().scan)) {
+            IDOS->CurrentDir(levels_.back().lock);
+            return entry;
+        }
+        if (IDOS->IoErr() != ERROR_NO_MORE_ENTRIES) failed_ = true;
+        else Pop();
+    }
+    return nullptr;
+}
+
+bool DrawerWalk::Enter(const ExamineData *entry) {
+    if (failed_ || levels_.empty() || !entry) return false;
+    IDOS->CurrentDir(levels_.back().lock);
+    BPTR lock = IDOS->Lock(entry->Name, SHARED_LOCK);
+    if (!lock || !Push(lock)) failed_ = true;
+    return !failed_;
+}
+
 UQUAD SizeFromLockHelper(const char *drawer) {
     BPTR lock = IDOS->Lock(drawer, SHARED_LOCK);
     if (!lock) return kSizeFailed;
-    BPTR previous = IDOS->CurrentDir(lock);
-    UQUAD sum = kSizeFailed;
-    APTR scan = IDOS->ObtainDirContextTags(EX_LockInput, lock, EX_DoCurrentDir, TRUE, EX_DataFields,
-                                           EXF_TYPE | EXF_SIZE | EXF_NAME, TAG_DONE);
-    if (scan) {
-        sum = 0;
-        while (ExamineData *entry = IDOS->ExamineDir(scan)) {
-            if (EXD_IS_FILE(entry)) {
-                sum += UQUAD(entry->FileSize);
-            } else if (EXD_IS_DIRECTORY(entry)) {
-                UQUAD inner = SizeFromLockHelper(entry->Name);
-                if (inner == kSizeFailed) {
-                    sum = kSizeFailed;
-                    break;
-                }
-                sum += inner;
-            }
+    UQUAD sum = 0;
+    {
+        DrawerWalk walk(lock);
+        while (ExamineData *entry = walk.Next()) {
+            if (EXD_IS_FILE(entry)) sum += UQUAD(entry->FileSize);
+            else if (IsPlainDrawer(entry) && !walk.Enter(entry)) break;
         }
-        if (sum != kSizeFailed && IDOS->IoErr() != ERROR_NO_MORE_ENTRIES) sum = kSizeFailed;
-        IDOS->ReleaseDirContext(scan);
+        if (walk.Failed()) sum = kSizeFailed;
     }
-    IDOS->CurrentDir(previous);
     IDOS->UnLock(lock);
     return sum;
 }

@@ -2,8 +2,48 @@
 #define INSTALLER_UTILS_H
 // Start parameters, drawer tests, sizes, a plain copy and the short size texts.
 #include <dos/dos.h>
+#include <vector>
+
+struct ExamineData;
 
 namespace Utils {
+
+// A drawer that is no link: walks enter only these, so a link to a drawer above cannot
+// lead a walk round for ever.
+bool IsPlainDrawer(const ExamineData *entry);
+
+// Walks a drawer tree depth first with a list of its own, so the tree's depth costs memory,
+// not stack: every entry of every drawer below the first, a drawer's own entries right
+// after it when it is entered. While an entry is in hand its drawer is the current
+// directory, so its name leads to it. The current directory is given back at the end.
+class DrawerWalk {
+public:
+    // The walk holds its own lock on the drawer.
+    explicit DrawerWalk(BPTR drawer);
+    ~DrawerWalk();
+    DrawerWalk(const DrawerWalk &) = delete;
+    DrawerWalk &operator=(const DrawerWalk &) = delete;
+    // The next entry, valid until the next call; null at the end of the tree, or on a
+    // failure (Failed).
+    ExamineData *Next();
+    // Enters the drawer entry in hand: its entries come next. False when it cannot be read.
+    bool Enter(const ExamineData *entry);
+    // The level of the entry in hand: 0 for the first drawer's own entries.
+    size_t Depth() const { return levels_.empty() ? 0 : levels_.size() - 1; }
+    // Whether the walk could not read a drawer to its end (or at all).
+    bool Failed() const { return failed_; }
+
+private:
+    bool Push(BPTR lock);
+    void Pop();
+    struct Level {
+        BPTR lock;
+        void *scan;
+    };
+    std::vector<Level> levels_;
+    BPTR previous_;
+    bool failed_ = false;
+};
 
 // What the size functions answer when a size cannot be had.
 constexpr UQUAD kSizeFailed = ~UQUAD(0);

@@ -1,7 +1,8 @@
 // The page a script builds itself: nested layout groups of labels, spaces, buttons, check
 // boxes, radio buttons, choosers and string gadgets. An element becomes addressable by its
 // id when its group is closed; the last outermost group closed since StartGUI is shown at
-// the page's next entry.
+// the page's next entry. Outermost layouts not shown yet stay with the page until then, so
+// every element of them stays addressable; the entry discards them and their elements.
 #include "gui_page.h"
 #include "../gui/gui_window.h"
 #include "../files/latin1.h"
@@ -49,7 +50,13 @@ struct ObjectInfo {
     std::unique_ptr<TextBlock> text;
     bool placed = false; // the gadget belongs to a layout
     bool dropDown = false; // a chooser of the drop-down style
-    ULONG build = 0;     // the StartGUI it was made after
+    Object *outermost = nullptr; // the outermost layout it is in, once that is closed
+};
+
+// An outermost layout, with the copy of its label it shows.
+struct Built {
+    Object *layout;
+    std::unique_ptr<TextBlock> label;
 };
 
 struct CurrentGroup {
@@ -99,11 +106,9 @@ private:
     std::vector<std::unique_ptr<CurrentGroup>> groups_;
     std::unordered_map<UWORD, ObjectInfo *> ids_;
     std::vector<std::unique_ptr<ObjectInfo>> records_;
-    Object *root_ = nullptr;
-    std::unique_ptr<TextBlock> rootLabel_; // the root layout's label copy
-    std::vector<std::unique_ptr<TextBlock>> shownLabels_;
-    ULONG build_ = 0;
-    ULONG rootBuild_ = 0;
+    Object *root_ = nullptr; // the last outermost layout closed since StartGUI
+    std::vector<Built> built_; // outermost layouts closed and not shown yet, root_ among them
+    std::unique_ptr<TextBlock> shownLabel_;
     struct Window *intuiWindow_ = nullptr;
     CGUIWindow *window_ = nullptr;
 };
@@ -112,7 +117,8 @@ CScriptGUIPage::~CScriptGUIPage() {
     // Gadgets no layout took are the page's own.
     for (auto &record : records_)
         if (!record->placed && record->gadget && IIntuition) IIntuition->DisposeObject(record->gadget);
-    if (root_ && root_ != shown_ && IIntuition) IIntuition->DisposeObject(root_);
+    for (Built &b : built_)
+        if (IIntuition) IIntuition->DisposeObject(b.layout);
 }
 
 void CScriptGUIPage::DropPythonReferences() {
@@ -137,9 +143,8 @@ Object *CScriptGUIPage::Activate(CGUIWindow *window) {
 void CScriptGUIPage::StartGUI(CGUIWindow *window) {
     window_ = window;
     intuiWindow_ = window->IntuiWindow();
-    if (root_ && root_ != shown_) IIntuition->DisposeObject(root_);
+    // The layouts built so far stay until the next entry: their elements are addressable.
     root_ = nullptr;
-    build_++;
 }
 
 bool CScriptGUIPage::BeginGroup(GUIConstant orientation, const char *label, int frame, int weight) {
@@ -161,7 +166,6 @@ Object *CScriptGUIPage::NewGadget(IClass *cl, const std::vector<TagItem> &tags) 
 
 int CScriptGUIPage::Add(std::unique_ptr<ObjectInfo> info, PyObject *onclick) {
     if (!info->gadget) return 0;
-    info->build = build_;
     const int id = info->id;
     if (groups_.empty()) {
         // Placed nowhere: never shown, never registered.
@@ -339,15 +343,15 @@ bool CScriptGUIPage::EndOfGroup() {
         info->weight = UWORD(group->weight);
         info->gadget = layout;
         info->text = std::move(label);
-        info->build = build_;
         groups_.back()->elements.push_back(info.get());
         records_.push_back(std::move(info));
     } else {
-        // Only the last outermost group closed since StartGUI is shown.
-        if (root_ && root_ != shown_) IIntuition->DisposeObject(root_);
+        // Only the last outermost group closed since StartGUI is shown; every element
+        // placed since the last one closed is in it.
+        for (auto &record : records_)
+            if (record->placed && !record->outermost) record->outermost = layout;
         root_ = layout;
-        rootLabel_ = std::move(label);
-        rootBuild_ = build_;
+        built_.push_back({layout, std::move(label)});
     }
     for (ObjectInfo *element : group->elements) ids_[element->id] = element;
     return true;
@@ -369,23 +373,22 @@ void CScriptGUIPage::Discard(ObjectInfo *info) {
 int CScriptGUIPage::EnterPage() {
     if (!CPage::EnterPage()) return 0;
     if (root_ && root_ != shown_ && inner_) {
+        // The content shown so far goes with its gadgets as the root takes its place.
         IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(inner_), intuiWindow_, nullptr, LAYOUT_ModifyChild,
                                    ULONG(shown_), CHILD_ReplaceObject, ULONG(root_), TAG_DONE);
         shown_ = root_;
-        shownLabels_.clear();
-        if (rootLabel_) shownLabels_.push_back(std::move(rootLabel_));
-        // The elements of earlier builds went with the content they were shown in.
-        for (auto it = records_.begin(); it != records_.end();) {
-            ObjectInfo *info = it->get();
-            if (info->build == rootBuild_ || !info->placed) {
-                ++it;
-                continue;
-            }
-            for (auto id = ids_.begin(); id != ids_.end();)
-                id = id->second == info ? ids_.erase(id) : std::next(id);
-            Py_CLEAR(info->onclick);
-            it = records_.erase(it);
+        // The elements of every other outermost layout name nothing from now on.
+        auto replaced = [this](const ObjectInfo *info) { return info->outermost && info->outermost != root_; };
+        for (auto id = ids_.begin(); id != ids_.end();) id = replaced(id->second) ? ids_.erase(id) : std::next(id);
+        for (auto &record : records_)
+            if (replaced(record.get())) Py_CLEAR(record->onclick);
+        std::erase_if(records_, [&](const std::unique_ptr<ObjectInfo> &record) { return replaced(record.get()); });
+        // Those never shown are the page's to discard.
+        for (Built &b : built_) {
+            if (b.layout == root_) shownLabel_ = std::move(b.label);
+            else IIntuition->DisposeObject(b.layout);
         }
+        built_.clear();
     }
     return 1;
 }

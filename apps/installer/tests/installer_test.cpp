@@ -247,6 +247,12 @@ TEST_F(Installer, AScriptThatFailsShowsTheRuntimeErrorBoxAndItsTraceback) {
         {"import sys\nsys.exit(0)\n", false, nullptr},
         {"import sys\nsys.exit(3)\n", true, nullptr},
         {"import sys\nsys.exit('giving up')\n", true, "giving up"},
+        // os._exit and os.abort end the script as sys.exit does, never the process.
+        {"import os\nos._exit(3)\n", true, nullptr},
+        {"import os\nos._exit(0)\nprint('not here')\n", false, nullptr},
+        {"import os\nos.abort()\n", true, "The script ended with abort()"},
+        {"import _imp, importlib.util\n_imp.create_builtin(importlib.util.find_spec('posix'))._exit(4)\n", true,
+         nullptr},
         {"raise KeyError('k')\n", true, "KeyError: 'k'"},
         // Deep recursion is the script's error, within the process's stack.
         {"def f(n):\n    return f(n + 1)\nf(0)\n", true, "RecursionError: maximum recursion depth exceeded"},
@@ -404,6 +410,80 @@ TEST_F(Installer, AScriptsFilesStayInTheSystemTree) {
     EXPECT_TRUE(fs::is_directory(tree + "/Python"));
     for (const char *made : {"outfile", "out"}) fs::remove(tree + "/" + made, ec);
     fs::remove_all(outside, ec);
+}
+
+// Neither a link, nor a path's length, nor a tree changed while the script opens through it
+// leads out, and no device node or FIFO is made: every call on a host path acts where the
+// path resolves inside the tree.
+TEST_F(Installer, NoLinkLengthOrRaceLeadsAScriptOutOfTheTree) {
+    namespace fs = std::filesystem;
+    const std::string tree = tavro::testing::TreeRoot(), outside = tree + "-outside", work = tree + "/esc";
+    std::error_code ec;
+    fs::remove_all(outside, ec);
+    fs::remove_all(work, ec);
+    fs::create_directories(outside);
+    std::ofstream(outside + "/secret") << "host data\n";
+    fs::create_directories(work + "/nx");
+    std::string climb = "nx";
+    for (int i = 0; i < 12; i++) climb += "/..";
+    fs::create_symlink(climb + outside + "/made-by-link", work + "/lnk");
+    // Links that each add a 250-byte folder: the real form of l20 passes the host's length.
+    const std::string part(250, 'p');
+    fs::create_directories(work + "/long/" + part);
+    fs::create_directory_symlink(part, work + "/long/l1");
+    for (int n = 2; n <= 20; n++) {
+        fs::create_directories(work + "/long/l" + std::to_string(n - 1) + "/" + part);
+        fs::create_directory_symlink("l" + std::to_string(n - 1) + "/" + part, work + "/long/l" + std::to_string(n));
+    }
+    std::string far = work + "/long/l20";
+    for (int i = 0; i < 80; i++) far += "/..";
+    far += outside + "/secret";
+    Write("RAM:places.txt", outside + "\n" + work + "\n" + far + "\n");
+    WriteScript("RAM:escapes.py", "escapes.py");
+    EXPECT_EQ(Run("pkginstall PACKAGE=escapes.py"), 0);
+    const std::vector<std::string> expected = {
+        "refused open through a link climbing out PermissionError",
+        "refused make a link climbing out PermissionError",
+        "refused read past the host's length PermissionError",
+        "refused write past the host's length PermissionError",
+        "refused stat past the host's length PermissionError",
+        "refused list past the host's length PermissionError",
+        "race [('PermissionError', 1500)]",
+        "refused character node PermissionError",
+        "refused block node PermissionError",
+        "refused FIFO by mknod PermissionError",
+        "refused FIFO PermissionError",
+        "made ['lnk', 'long', 'nx']",
+    };
+    EXPECT_EQ(Out(), expected) << Read("RAM:err");
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(outside)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"secret"});
+    EXPECT_EQ(HostFile(outside + "/secret"), "host data\n");
+    fs::remove_all(work, ec);
+    fs::remove_all(outside, ec);
+}
+
+// The process is the whole system: signals, timers, handlers, faults on purpose, ids and
+// the root are refused, and the program goes on.
+TEST_F(Installer, AScriptCannotSignalOrChangeTheProcess) {
+    WriteScript("RAM:process.py", "process.py");
+    EXPECT_EQ(Run("pkginstall PACKAGE=process.py"), 0);
+    std::vector<std::string> expected;
+    for (const char *call : {"raise_signal", "pthread_kill", "alarm", "setitimer", "a handler", "siginterrupt",
+                             "the signal mask", "faulthandler.enable", "faulthandler._sigsegv",
+                             "faulthandler._read_null", "faulthandler._sigabrt", "faulthandler._sigfpe",
+                             "faulthandler._stack_overflow", "faulthandler._fatal_error_c_thread",
+                             "faulthandler.register", "faulthandler.dump_traceback_later", "faulthandler reloaded",
+                             "faulthandler made again", "chroot", "setuid", "setgid", "setgroups", "setsid",
+                             "setpgid"})
+        expected.push_back(std::string("refused ") + call + " PermissionError");
+    expected.push_back("done posix made again True");
+    expected.push_back("still here");
+    EXPECT_EQ(Out(), expected) << Read("RAM:err");
+    EXPECT_EQ(Read("RAM:err"), "");
+    EXPECT_EQ(tavro::RunShellLine("Echo >RAM:out ALIVE"), 0);
+    EXPECT_EQ(Out(), std::vector<std::string>{"ALIVE"}) << "later commands run, in the tree as before";
 }
 
 TEST_F(Installer, ScriptsAreUtf8UnlessTheirCodingLineSaysOtherwise) {

@@ -179,6 +179,27 @@ protected:
         if (!Disabled(kCancel)) Click(kCancel);
         AwaitEnd();
     }
+    // Installs one package of these entries (Python list items) into the destination, through
+    // the destination, install and finish pages; what the requesters showed.
+    std::vector<tavro::RequesterRecord> InstallPackage(const std::string &destination, const std::string &files) {
+        MakeDir("SYS:work");
+        MakeDir("SYS:work/pkg");
+        MakeDir(destination);
+        Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                         "page = i.NewPage(i.DESTINATION)\n"
+                                         "i.SetString(page, 'destination', '" + destination + "')\n"
+                                         "i.NewPage(i.INSTALL)\n"
+                                         "i.AddPackage(i.FILEPACKAGE, name='Files', files=[" + files + "])\n"
+                                         "i.NewPage(i.FINISH)\n"
+                                         "i.RunInstaller()\n");
+        tavro::TakeRequesterLog();
+        Start("PACKAGE=install.py");
+        Step(kNext);
+        AwaitPage([&] { return TextOf(kCancel) == "_Finish"; });
+        if (WindowNow()) Quit();
+        else AwaitEnd();
+        return tavro::TakeRequesterLog();
+    }
 
     static constexpr UWORD kPrevious = 0, kNext = 1, kCancel = 2;
     Gadget *GadgetOf(UWORD id) const {
@@ -516,6 +537,131 @@ TEST_F(Wizard, AnEntryNamedFromAVolumeIsCopiedUnderItsOwnName) {
     EXPECT_EQ(Read("T:wizard.err"), "");
 }
 
+// A drawer tree as deep as the user makes it is copied whole, as the shell's Copy ALL
+// copies it (the host's diff is the judge); a drawer installed into itself, or into a
+// drawer inside it, is refused with a message before anything is made.
+TEST_F(Wizard, ADeepDrawerIsCopiedWholeAndOneInstalledIntoItselfIsRefused) {
+    namespace fs = std::filesystem;
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    const std::string work = tavro::HostPath("SYS:work");
+    std::error_code ec;
+    for (const char *old : {"/pkg/Deep", "/deep-target", "/shell-copy"}) fs::remove_all(work + old, ec);
+    std::string level = work + "/pkg/Deep", inner = "SYS:work/pkg/Deep";
+    for (int n = 1; n <= 130; n++) {
+        char name[16];
+        snprintf(name, sizeof name, "level%03d", n);
+        level += std::string("/") + name;
+        if (n <= 2) inner += std::string("/") + name;
+        fs::create_directories(level);
+        std::ofstream(level + "/file") << "level " << n << "\n";
+    }
+    auto install = [&](const std::string &destination, const std::string &entry) {
+        return InstallPackage(destination, "'" + entry + "'");
+    };
+    EXPECT_TRUE(install("SYS:work/deep-target", "SYS:work/pkg/Deep").empty()) << Read("T:wizard.err");
+    ASSERT_EQ(tavro::RunShellLine("Copy SYS:work/pkg/Deep SYS:work/shell-copy ALL QUIET"), 0);
+    for (const char *copy : {"/deep-target/Deep", "/shell-copy"}) {
+        std::string out;
+        FILE *diff = popen(("diff -r -x .tavro-meta '" + work + "/pkg/Deep' '" + work + copy + "' 2>&1; echo $?").c_str(), "r");
+        ASSERT_NE(diff, nullptr);
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, diff)) > 0;) out.append(buffer, n);
+        pclose(diff);
+        EXPECT_EQ(out, "0\n") << copy;
+    }
+    EXPECT_EQ(HostFile(level + "/file"), "level 130\n");
+
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto &e : fs::recursive_directory_iterator(work + "/pkg/Deep")) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing();
+    const struct {
+        std::string destination, entry;
+    } intoItself[] = {{"SYS:work/pkg/Deep", "SYS:work/pkg/Deep"},
+                      {inner, "SYS:work/pkg/Deep"},
+                      {"SYS:work/pkg/Deep", "SYS:work/pkg/Deep/"}};
+    for (const auto &c : intoItself) {
+        auto asked = install(c.destination, c.entry);
+        ASSERT_EQ(asked.size(), 1u) << c.destination;
+        const std::string source = c.entry.back() == '/' ? c.entry.substr(0, c.entry.size() - 1) : c.entry;
+        EXPECT_EQ(asked[0].text, "The drawer \"" + source + "\" cannot be installed into itself or a drawer inside it (\"" +
+                                     c.destination + "\")");
+        EXPECT_EQ(asked[0].buttons, std::vector<std::string>{"_OK"});
+        EXPECT_EQ(listing(), before) << c.destination << ": nothing was made in the source";
+    }
+    for (const char *made : {"/pkg/Deep", "/deep-target", "/shell-copy"}) fs::remove_all(work + made, ec);
+}
+
+// Two entries that would go in under one name (named from volumes, their drawers apart,
+// the case of their names aside) are refused before anything of the package is copied.
+TEST_F(Wizard, EntriesThatWouldTakeOneNameAreRefusedBeforeAnyIsCopied) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    for (const char *drawer : {"SYS:work/pa", "SYS:work/pb"}) MakeDir(drawer);
+    Write("SYS:work/pa/first.txt", "first");
+    Write("SYS:work/pa/x.txt", "from pa");
+    Write("SYS:work/pb/x.txt", "from pb");
+    const struct {
+        const char *second;
+    } cases[] = {{"SYS:work/pb/x.txt"}, {"SYS:work/pb/X.TXT"}};
+    for (const auto &c : cases) {
+        for (const char *old : {"SYS:work/clash/first.txt", "SYS:work/clash/x.txt"}) IDOS->DeleteFile(old);
+        auto asked = InstallPackage("SYS:work/clash",
+                                    std::string("'SYS:work/pa/first.txt', 'SYS:work/pa/x.txt', '") + c.second + "'");
+        ASSERT_EQ(asked.size(), 1u) << c.second;
+        EXPECT_EQ(asked[0].text, std::string("\"SYS:work/pa/x.txt\" and \"") + c.second +
+                                     "\" would both be installed as \"x.txt\": nothing of the package is installed");
+        EXPECT_FALSE(Exists("SYS:work/clash/first.txt")) << c.second << ": nothing is copied";
+        EXPECT_FALSE(Exists("SYS:work/clash/x.txt")) << c.second;
+    }
+}
+
+// A script page built again keeps the first build's elements addressable until the page
+// is entered; then only the last outermost group closed is shown, and the elements of the
+// builds and groups it replaced name nothing.
+TEST_F(Wizard, APageBuiltAgainKeepsItsElementsUntilTheNextEntry) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "def log(*words):\n"
+                                     "    print(*words, flush=True)\n"
+                                     "p = i.NewPage(i.GUI)\n"
+                                     "i.StartGUI(p)\n"
+                                     "i.BeginGroup(1, 'first', 4, 1)\n"
+                                     "c = i.AddCheckBox('First box', 1, True)\n"
+                                     "i.EndGroup()\n"
+                                     "log('before', i.GetUIAttr(p, c, i.GUI_CHECKED))\n"
+                                     "i.StartGUI(p)\n"
+                                     "log('built again', i.GetUIAttr(p, c, i.GUI_CHECKED))\n"
+                                     "i.BeginGroup(1, 'second', 4, 1)\n"
+                                     "d = i.AddCheckBox('Second box', 1, False)\n"
+                                     "i.EndGroup()\n"
+                                     "def clicked(page, id, code):\n"
+                                     "    log('clicked', i.GetUIAttr(p, c, i.GUI_CHECKED), i.GetUIAttr(p, d, i.GUI_CHECKED),\n"
+                                     "        i.GetUIAttr(p, e, i.GUI_CHECKED))\n"
+                                     "i.BeginGroup(1, 'third', 4, 1)\n"
+                                     "e = i.AddCheckBox('Third box', 1, True, clicked)\n"
+                                     "i.EndGroup()\n"
+                                     "log('closed', i.GetUIAttr(p, c, i.GUI_CHECKED), i.GetUIAttr(p, d, i.GUI_CHECKED),\n"
+                                     "    i.GetUIAttr(p, e, i.GUI_CHECKED))\n"
+                                     "i.NewPage(i.FINISH)\n"
+                                     "i.RunInstaller()\n");
+    Start("PACKAGE=install.py");
+    EXPECT_TRUE(Shows("Third box"));
+    EXPECT_FALSE(Shows("Second box")) << "the group closed before the last one is not shown";
+    EXPECT_FALSE(Shows("First box"));
+    Click(102);
+    Quit();
+    EXPECT_EQ(Lines(Read("T:wizard.out")),
+              (std::vector<std::string>{"before 1", "built again 1", "closed 1 0 1", "clicked None None 0"}))
+        << Read("T:wizard.err");
+    EXPECT_EQ(Read("T:wizard.err"), "");
+}
+
 // Existing files are left alone unless the user says otherwise: the first one asks, and
 // the answer holds for the files after it, also of later packages.
 TEST_F(Wizard, AnExistingFileAsksOnceForAllThatFollow) {
@@ -632,6 +778,8 @@ TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
         {"sys.exit()", "SystemExit"},
         {"sys.exit(3)", "SystemExit: 3"},
         {"sys.exit('giving up')", "SystemExit: giving up"},
+        {"__import__('os')._exit(3)", "SystemExit: 3"},
+        {"__import__('os').abort()", "SystemExit: The script ended with abort()"},
         // A hook that exits while the error is printed: the interpreter's display shows it.
         {"sys.excepthook = lambda *exc: sys.exit(5)\n    1 / 0", "ZeroDivisionError: division by zero"},
     };

@@ -3,6 +3,7 @@
 // window is worked through the input path. Trees are made in the system tree and compared
 // on the host with diff and stat.
 #include "rivet_fixture.h"
+#include <deep_tree.h>
 #include <opened_library.h>
 #include <desktop/desktop.h>
 #include <dos/dostags.h>
@@ -326,6 +327,51 @@ TEST_F(AsyncQNTest, CopiesFiveThousandFiles) {
     EXPECT_EQ(Shell("diff -r -x .tavro-meta '" + Host("Work/Many") + "' '" + Host("Work/Dest/Many") + "' 2>&1", &status), "");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Shell("ls '" + Host("Work/Dest/Many") + "' | wc -l"), "5000\n");
+}
+
+// Trees deeper than a worker's stack would hold nested copies of: 1000 levels of a
+// one-letter name, and 35 levels of a 100-character one (paths past 3,500 bytes), a file
+// on each level. Each is copied whole (the host's diff and find judge) and deleted whole.
+TEST_F(AsyncQNTest, DeepTreesAreCopiedAndDeletedWhole) {
+    const tavro::testing::DeepTree trees[] = {{"Deep", "d", 1000}, {"Long", std::string(100, 'n'), 35}};
+    MakeDir("SYS:Work/Dest");
+    for (const auto &t : trees) {
+        const std::string source = std::string("Work/") + t.top, copy = std::string("Work/Dest/") + t.top;
+        const std::string deepest = tavro::testing::MakeChain(Host(source), t, [](const std::string &level, int n) {
+            std::ofstream(level + "/f") << "level " << n << "\n";
+        });
+        ASSERT_GT(deepest.size(), t.part.size() > 1 ? 3500u : 2000u) << t.top;
+        EXPECT_EQ(Copy({("SYS:" + source).c_str()}, "SYS:Work/Dest"), 0) << t.top;
+        EXPECT_EQ(Asked(), std::vector<std::string>{}) << t.top;
+        int status = -1;
+        EXPECT_EQ(Shell("diff -r -x .tavro-meta '" + Host(source) + "' '" + Host(copy) + "' 2>&1", &status), "") << t.top;
+        EXPECT_EQ(status, 0) << t.top;
+        EXPECT_EQ(Shell("find '" + Host(copy) + "' -type d | wc -l"), std::to_string(t.depth + 1) + "\n") << t.top;
+
+        EXPECT_EQ(Delete({("SYS:" + copy).c_str()}, 1), 0) << t.top;
+        EXPECT_EQ(Asked(), std::vector<std::string>{}) << t.top;
+        EXPECT_EQ(Shell("ls -A '" + Host("Work/Dest") + "' | grep -v tavro-meta"), "") << t.top;
+    }
+}
+
+// A host file whose name is longer than the name record holds (107 characters) is
+// reported and left out; everything beside it is copied, a name of exactly 107 included.
+TEST_F(AsyncQNTest, ANameLongerThanTheRecordIsReportedAndTheRestCopied) {
+    MakeDir("SYS:Work/Src");
+    MakeDir("SYS:Work/Dest");
+    const std::string tooLong(150, 'L'), longest(107, 'k');
+    std::vector<std::string> kept = {longest};
+    for (char c = 'a'; c <= 'j'; c++) kept.push_back(std::string(1, c));
+    ASSERT_EQ(Shell("cd '" + Host("Work/Src") + "' && echo long > " + tooLong + " && for f in " + longest +
+                    " a b c d e f g h i j; do echo $f > $f; done; echo ok"),
+              "ok\n");
+    tavro::QueueRequesterAnswers({1});
+    EXPECT_EQ(Copy({"SYS:Work/Src"}, "SYS:Work/Dest"), 0);
+    EXPECT_EQ(Asked(), std::vector<std::string>{"Error while copying '" + tooLong.substr(0, 107) +
+                                                "...'\nits name is longer than the 107 characters a name may "
+                                                "have; it is not copied [Ok]"});
+    for (const std::string &name : kept) EXPECT_EQ(ReadFile("Work/Dest/Src/" + name), name + "\n") << name;
+    EXPECT_EQ(Shell("ls '" + Host("Work/Dest/Src") + "' | wc -l"), std::to_string(kept.size()) + "\n");
 }
 
 // An existing file at the destination asks; each answer does what it says.

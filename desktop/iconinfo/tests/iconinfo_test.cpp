@@ -3,6 +3,7 @@
 // file requester answers); the icon files and the objects' attributes are then read back,
 // and drawer sizes are compared with the host's du over the same folder.
 #include "rivet_fixture.h"
+#include <deep_tree.h>
 #include <opened_library.h>
 #include <desktop/desktop.h>
 #include <graphics/regions.h>
@@ -1739,6 +1740,77 @@ TEST_F(IconInfoTest, ADrawersSizeIsWhatDuCountsAndItsAttributesAreSaved) {
     EXPECT_EQ(after.comment, "boxed");
     EXPECT_TRUE(after.protection & FIBF_DELETE);
     EXPECT_EQ(ReadIcon("SYS:Work/Box").type, WBDRAWER);
+}
+
+// Drawers deeper than the request's stack would hold nested counts of: 1000 levels of a
+// one-letter name, and 35 of a 100-character one (paths past 3,500 bytes), each level with
+// a file of as many bytes as its number. The counts are the host's: find and the file
+// sizes, blocks as whole blocks of the volume's block size.
+TEST_F(IconInfoTest, ADeepDrawerIsCountedWhole) {
+    const tavro::testing::DeepTree trees[] = {{"Deep", "d", 1000}, {"Long", std::string(100, 'n'), 35}};
+    InfoData volume{};
+    BPTR work = IDOS->Lock("SYS:Work", SHARED_LOCK);
+    ASSERT_TRUE(work && IDOS->Info(work, &volume));
+    IDOS->UnLock(work);
+    const std::string blockSize = std::to_string(volume.id_BytesPerBlock);
+    Start();
+    for (const auto &t : trees) {
+        const std::string drawer = std::string("Work/") + t.top;
+        const std::string deepest = tavro::testing::MakeChain(Host(drawer), t, [](const std::string &level, int n) {
+            std::ofstream(level + "/f") << std::string(size_t(n), 'x');
+        });
+        ASSERT_GT(deepest.size(), t.part.size() > 1 ? 3500u : 2000u) << t.top;
+        WriteIcon("SYS:" + drawer, WBDRAWER);
+        InfoRequest request("SYS:" + drawer);
+        Window *w = AwaitWindow(drawer);
+        ASSERT_NE(w, nullptr) << t.top;
+        Click(w, 12);
+        for (int i = 0; i < 500 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
+
+        const std::string dir = "'" + Host(drawer) + "'", sizes = "find " + dir + " -type f ! -name .tavro-meta -printf '%s\\n'";
+        const unsigned long long bytes = HostNumber(sizes + " | awk '{s+=$1} END {print s}'");
+        const unsigned long long blocks =
+            HostNumber(sizes + " | awk -v b=" + blockSize + " '{s+=int(($1+b-1)/b)} END {print s}'");
+        const unsigned long long files = HostNumber("find " + dir + " -type f ! -name .tavro-meta | wc -l");
+        const unsigned long long drawers = HostNumber("find " + dir + " -mindepth 1 -type d | wc -l");
+        EXPECT_EQ(drawers, unsigned(t.depth)) << t.top;
+        EXPECT_EQ(TextOf(w, 12), Counted(bytes, "byte", "bytes") + " in " + Counted(files, "file", "files") + ", " +
+                                     Counted(drawers, "drawer", "drawers") + " (" + Counted(blocks, "block", "blocks") + ")")
+            << t.top;
+        Click(w, 4);
+        EXPECT_TRUE(request.Wait()) << t.top;
+    }
+}
+
+// Sizes past the examine record's 2^31 - 1 bytes are shown whole, for a file and for the
+// drawer that holds it: below 2^32 in bytes, above it in the kilobyte form (sparse files).
+TEST_F(IconInfoTest, FilesPastTwoGigabytesAreShownAndCountedWhole) {
+    const struct {
+        const char *drawer, *file;
+        unsigned long long bytes;
+    } cases[] = {{"Big", "three", 3ULL << 30}, {"Bigger", "five", 5ULL << 30}};
+    Start();
+    for (const auto &c : cases) {
+        const std::string drawer = std::string("Work/") + c.drawer, file = drawer + "/" + c.file;
+        MakeDir("SYS:" + drawer);
+        ASSERT_EQ(Shell("truncate -s " + std::to_string(c.bytes) + " '" + Host(file) + "' && echo ok"), "ok\n");
+        const ULONG blocks = ULONG(Examined("SYS:" + file).blocks);
+        const std::string size = c.bytes >> 32 ? Kilobytes(ULONG(c.bytes >> 10)) : Counted(c.bytes, "byte", "bytes");
+        InfoRequest fileRequest("SYS:" + file);
+        Window *w = AwaitWindow(file);
+        ASSERT_NE(w, nullptr) << file;
+        EXPECT_EQ(TextOf(w, 12), c.bytes >> 32 ? size : size + " (" + Counted(blocks, "block", "blocks") + ")");
+        Click(w, 4); // Cancel
+        ASSERT_TRUE(fileRequest.Wait());
+        InfoRequest drawerRequest("SYS:" + drawer);
+        w = AwaitWindow(drawer);
+        ASSERT_NE(w, nullptr) << drawer;
+        Click(w, 12);
+        for (int i = 0; i < 100 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
+        EXPECT_EQ(TextOf(w, 12), size + " in 1 file, 0 drawers (" + Counted(blocks, "block", "blocks") + ")");
+        Click(w, 4);
+        ASSERT_TRUE(drawerRequest.Wait());
+    }
 }
 
 TEST_F(IconInfoTest, AnEmptyDrawerCountsNothingAndADoubleClickOnItsIconOpensIt) {

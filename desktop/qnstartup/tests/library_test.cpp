@@ -151,10 +151,20 @@ TEST_F(QNStartupLibrary, DamagedFilesAreRefusedOrReadAsFarAsTheyAreWhole) {
     };
     Bytes cut = ListFile(815037, 1, {{0, "SYS:Mods/Clock"}, {0, "SYS:Mods/Blanker"}});
     cut.resize(cut.size() - 3);
+    // A name past the limit is passed over with the records behind it kept; a length
+    // that runs past the end of the file ends the list.
     Bytes tooLong = ListFile(815037, 1, {{0, "SYS:Mods/Clock"}});
     Word(tooLong, 0);
     Word(tooLong, 1024);
     tooLong.insert(tooLong.end(), 1024, 'x');
+    Word(tooLong, 0);
+    Word(tooLong, 16);
+    const std::string blanker = "SYS:Mods/Blanker";
+    tooLong.insert(tooLong.end(), blanker.begin(), blanker.end());
+    Bytes pastTheEnd = ListFile(815037, 1, {{0, "SYS:Mods/Clock"}});
+    Word(pastTheEnd, 0);
+    Word(pastTheEnd, 0xFFFFFFF0);
+    pastTheEnd.insert(pastTheEnd.end(), 2000, 'x');
     Bytes settingsCut = ListFile(815037, 1, {{0, "SYS:Mods/Blanker"}});
     settingsCut.push_back(0);
     const std::vector<Case> cases = {
@@ -164,7 +174,8 @@ TEST_F(QNStartupLibrary, DamagedFilesAreRefusedOrReadAsFarAsTheyAreWhole) {
         {"magic without its flags word", Bytes{0, 0x0C, 0x6F, 0xBD, 0}, 0, {"SYS:Mods/Exchange"}},
         {"a list without modules", ListFile(815037, 1, {}), 0, {}},
         {"last record cut", cut, 1, {"SYS:Mods/Clock"}},
-        {"name longer than 1023 bytes", tooLong, 1, {"SYS:Mods/Clock"}},
+        {"name longer than 1023 bytes", tooLong, 1, {"SYS:Mods/Clock", "SYS:Mods/Blanker"}},
+        {"name length past the end", pastTheEnd, 1, {"SYS:Mods/Clock"}},
         {"settings word cut", settingsCut, 1, {"SYS:Mods/Blanker"}},
     };
     for (const Case &c : cases) {
@@ -178,6 +189,29 @@ TEST_F(QNStartupLibrary, DamagedFilesAreRefusedOrReadAsFarAsTheyAreWhole) {
             EXPECT_EQ(flags, 77u) << c.what;
         }
     }
+}
+
+// A name is at most 1023 bytes: a longer one is not listed, and a list that holds one
+// anyway (its entry's text changed by the caller) is not saved, so every list file can be
+// read back whole.
+TEST_F(QNStartupLibrary, NamesPastTheLimitAreNeitherListedNorSaved) {
+    const std::string longest = "SYS:Mods/" + std::string(1023 - 9, 'n'), tooLong = longest + "n";
+    EXPECT_EQ(Add("SYS:Mods/Clock", 0), 1u);
+    EXPECT_EQ(Add(tooLong.c_str(), 0), 0u);
+    EXPECT_EQ(Add(longest.c_str(), 0), 1u);
+    EXPECT_EQ(Add("SYS:Mods/Blanker", 0), 1u);
+    EXPECT_EQ(Q()->SaveStartupPrefs(&list_, 0, 0, "RAM:limit.prefs"), 1u);
+    const Bytes saved = ListFile(815037, 0, {{0, "SYS:Mods/Clock"}, {0, longest}, {0, "SYS:Mods/Blanker"}});
+    EXPECT_EQ(ReadBytes("RAM:limit.prefs"), saved);
+    lb_->FreeListBrowserList(&list_);
+    EXPECT_EQ(Q()->LoadStartupPrefs(nullptr, &list_, nullptr, "RAM:limit.prefs"), 1u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"SYS:Mods/Clock", longest, "SYS:Mods/Blanker"}));
+
+    Node *last = list_.lh_TailPred;
+    ASSERT_NE(last->ln_Pred, nullptr);
+    lb_->SetListBrowserNodeAttrs(last, LBNA_Column, 0, LBNCA_CopyText, TRUE, LBNCA_Text, tooLong.c_str(), TAG_DONE);
+    EXPECT_EQ(Q()->SaveStartupPrefs(&list_, 0, 0, "RAM:limit.prefs"), 0u);
+    EXPECT_EQ(ReadBytes("RAM:limit.prefs"), saved) << "the list file there stays";
 }
 
 TEST_F(QNStartupLibrary, FilesAreFoundInUseThenArchivedAndSavedToBoth) {

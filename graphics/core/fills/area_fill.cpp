@@ -5,6 +5,7 @@
 // mask goes to BlitPattern, so the fill itself is drawn by whatever owns the bitmap.
 #include "drawing_replacements.h"
 #include "../frame/kept_slot.h"
+#include "line_parts.h"
 #include <graphics/rastport.h>
 #include <pixelengine/lines.h>
 #include <pixelengine/planar.h>
@@ -82,22 +83,20 @@ void EllipseRows(const Plane &plane, LONG cx, LONG cy, LONG a, LONG b, bool togg
 void XorEllipseRows(const Plane &p, LONG cx, LONG cy, LONG a, LONG b) { EllipseRows(p, cx, cy, a, b, true); }
 void OrEllipseRows(const Plane &p, LONG cx, LONG cy, LONG a, LONG b) { EllipseRows(p, cx, cy, a, b, false); }
 
-// A solid line into the mask from (x0, y0) to (x1, y1) with the mask rastport's mode and flags.
+// A solid line into the mask from (x0, y0) to (x1, y1) with the mask rastport's mode and
+// flags, in as many records as its error terms take. Runs along the axis only: with one
+// dot a row every part after the first starts a row, where the edge has its dot.
 void MaskLine(RastPort *mask, LONG x0, LONG y0, LONG x1, LONG y1) {
-    const LONG dX = x1 - x0, dY = y1 - y0;
-    const bool xMajor = labs(dX) >= labs(dY);
-    const LONG major = xMajor ? labs(dX) : labs(dY), minor = xMajor ? labs(dY) : labs(dX);
-    pixelengine::LineRecord l{};
-    l.X = WORD(x0), l.Y = WORD(y0);
-    l.Count = WORD(major);
-    // Held to 16 bits with their signs, which is what the planar line steps by.
-    l.DeltaX = WORD(std::clamp<LONG>(dX, -32767, 32767)), l.DeltaY = WORD(std::clamp<LONG>(dY, -32767, 32767));
-    l.MinorDelta = WORD(minor), l.MajorDelta = WORD(major);
-    l.Error = WORD(2 * minor - major);
-    l.LinePattern = 0xFFFF;
-    l.PatternPosition = 15;
-    l.XMajor = xMajor ? 1 : 0;
-    pixelengine::DrawPlanarLine(mask, &l);
+    const LongLine line = LineBetween(x0, y0, x1, y1);
+    const UWORD flags = mask->Flags;
+    ForEachLinePart(line, 0, line.major, false, [&](const LinePart &part) {
+        pixelengine::LineRecord l = part.record;
+        l.LinePattern = 0xFFFF;
+        l.PatternPosition = 15;
+        mask->Flags = part.along ? UWORD(flags | RPF_FRST_DOT) : flags;
+        pixelengine::DrawPlanarLine(mask, &l);
+    });
+    mask->Flags = flags;
 }
 
 void ResetArea(AreaInfo *ai) {

@@ -4,9 +4,12 @@
 // holds exactly the pixels, and the pattern phase, that the whole line has there. A piece
 // goes to the board's DrawLine (solid rows and columns to FillRect or InvertRect), to the
 // engine's line in main memory, or on planar bitmaps to the platform's Draw when it is the
-// whole line in chip memory, else to the engine's planar line.
+// whole line in chip memory, else to the engine's planar line. The line is worked out in
+// 32 bits; a piece that a 16-bit line record cannot carry as part of the whole line goes
+// as runs of its pixels, each a line of its own (line_parts.h).
 #include "drawing_replacements.h"
 #include "../frame/kept_slot.h"
+#include "line_parts.h"
 #include <graphics/clip.h>
 #include <pixelengine/lines.h>
 #include <pixelengine/pen_table.h>
@@ -21,33 +24,18 @@ using KeptDraw = VIDCORE_KEPT(GfxIFace, Draw);
 
 namespace {
 
-// The whole line in the coordinates of the rastport, as the platform steps it: pixel i
-// lies i steps along the major axis and k(i) = floor((2 m i + M) / 2M) along the minor.
-struct WholeLine {
-    LONG x0, y0, x1, y1;
-    LONG dX, dY; // end minus start, as 16-bit steps
-    LONG major, minor;
-    LONG sx, sy;
-    bool xMajor;
+// The whole line in the coordinates of the rastport, its extents in 32 bits.
+struct WholeLine : LongLine {
+    LONG x1, y1;
     UBYTE count; // the pattern count before the call
 };
 
 WholeLine Describe(const RastPort *rp, WORD x, WORD y) {
     WholeLine l;
-    l.x0 = rp->cp_x, l.y0 = rp->cp_y, l.x1 = x, l.y1 = y;
-    const LONG dX = WORD(x - rp->cp_x), dY = WORD(y - rp->cp_y);
-    l.dX = dX, l.dY = dY;
-    l.sx = dX < 0 ? -1 : 1, l.sy = dY < 0 ? -1 : 1;
-    l.xMajor = labs(dX) >= labs(dY);
-    l.major = l.xMajor ? labs(dX) : labs(dY);
-    l.minor = l.xMajor ? labs(dY) : labs(dX);
+    static_cast<LongLine &>(l) = LineBetween(rp->cp_x, rp->cp_y, x, y);
+    l.x1 = x, l.y1 = y;
     l.count = UBYTE(rp->linpatcnt);
     return l;
-}
-
-LONG MinorAt(const WholeLine &l, LONG i) {
-    if (!l.major) return 0;
-    return LONG((2 * QUAD(l.minor) * i + l.major) / (2 * QUAD(l.major)));
 }
 
 // Ceiling of a / b for b > 0.
@@ -99,43 +87,14 @@ bool ClipLineSegment(const WholeLine &l, LONG tx, LONG ty, LONG rx0, LONG ry0, L
     return true;
 }
 
-struct PieceGeometry {
-    LONG x, y;         // the piece's first pixel in the bitmap
-    LONG xEnd, yEnd;   // its last
-    WORD error;
-};
+// A part's first pixel is drawn in COMPLEMENT when it is not the line's own first.
+bool FirstDot(const RastPort *rp, LONG along) { return along > 0 || (rp->Flags & RPF_FRST_DOT); }
 
-PieceGeometry GeometryOf(const WholeLine &l, const Piece &p) {
-    auto at = [&](LONG i, LONG &x, LONG &y) {
-        const LONG k = MinorAt(l, i);
-        x = l.x0 + p.tx + l.sx * (l.xMajor ? i : k);
-        y = l.y0 + p.ty + l.sy * (l.xMajor ? k : i);
-    };
-    PieceGeometry g;
-    at(p.first, g.x, g.y);
-    at(p.last, g.xEnd, g.yEnd);
-    const QUAD k = MinorAt(l, p.first);
-    g.error = WORD(2 * QUAD(l.minor) * (p.first + 1) - QUAD(l.major) * (2 * k + 1));
-    return g;
-}
-
-bool FirstDot(const RastPort *rp, const Piece &p) { return p.first > 0 || (rp->Flags & RPF_FRST_DOT); }
-
-LineInfo LineInfoFor(const RastPort *rp, const BitMap *bm, ULONG format, const WholeLine &l, const Piece &p,
-                     ULONG &mask) {
-    const PieceGeometry g = GeometryOf(l, p);
+// The record's pens, pattern and mask for every part of one piece.
+LineInfo LineInfoFor(const RastPort *rp, const BitMap *bm, ULONG format, ULONG &mask) {
     LineInfo info{};
     pixelengine::LineRecord &r = info.line;
-    r.X = WORD(g.x), r.Y = WORD(g.y);
-    r.Count = WORD(p.last - p.first);
-    r.DeltaX = WORD(l.dX), r.DeltaY = WORD(l.dY);
-    r.MinorDelta = WORD(l.minor), r.MajorDelta = WORD(l.major);
-    r.Error = g.error;
     r.LinePattern = rp->LinePtrn;
-    r.PatternPosition = UWORD(UBYTE(l.count - p.first));
-    r.XMajor = l.xMajor ? 1 : 0;
-    r.DrawMode = UBYTE((rp->DrawMode & 7) | (FirstDot(rp, p) ? pixelengine::DrawModeFirstDot : 0));
-    info.startX = WORD(l.x0 + p.tx), info.startY = WORD(l.y0 + p.ty);
     const DrawMasks masks = MasksOf(rp, bm);
     mask = masks.board;
     if ((rp->DrawMode & COMPLEMENT) && format != PIXFMT_CLUT8) {
@@ -149,25 +108,39 @@ LineInfo LineInfoFor(const RastPort *rp, const BitMap *bm, ULONG format, const W
     return info;
 }
 
+// The record of one part: its geometry, pattern phase and first-dot bit.
+void Place(LineInfo &info, const RastPort *rp, UBYTE count, const LinePart &part) {
+    const pixelengine::LineRecord pens = info.line;
+    info.line = part.record;
+    pixelengine::LineRecord &r = info.line;
+    r.LinePattern = pens.LinePattern;
+    r.Foreground = pens.Foreground, r.Background = pens.Background;
+    r.PatternPosition = UWORD(UBYTE(count - part.along));
+    r.DrawMode = UBYTE((rp->DrawMode & 7) | (FirstDot(rp, part.along) ? pixelengine::DrawModeFirstDot : 0));
+    info.startX = part.startX, info.startY = part.startY;
+}
+
 // A solid row or column on a board: one rectangle fill or inversion. False when the
-// piece is not one.
-bool SolidOnBoard(const DrawSide &side, const RastPort *rp, const WholeLine &l, const Piece &p) {
+// part is not one.
+bool SolidOnBoard(const DrawSide &side, const RastPort *rp, const LinePart &part) {
+    const pixelengine::LineRecord &r = part.record;
     const UWORD pattern = rp->LinePtrn;
-    if (l.minor || (pattern != 0 && pattern != 0xFFFF)) return false;
+    if (r.MinorDelta || (pattern != 0 && pattern != 0xFFFF)) return false;
     ULONG mode = UBYTE(rp->DrawMode) & 7;
     if (!pattern) mode ^= INVERSVID;
     if ((mode & INVERSVID) && !(mode & JAM2)) return true; // nothing to draw
-    const PieceGeometry g = GeometryOf(l, p);
-    LONG x = g.x < g.xEnd ? g.x : g.xEnd, y = g.y < g.yEnd ? g.y : g.yEnd;
-    LONG w = labs(g.xEnd - g.x) + 1, h = labs(g.yEnd - g.y) + 1;
+    const LONG n = r.Count < 0 ? 0 : r.Count, sx = r.DeltaX < 0 ? -1 : 1, sy = r.DeltaY < 0 ? -1 : 1;
+    const LONG xEnd = r.X + (r.XMajor ? sx * n : 0), yEnd = r.Y + (r.XMajor ? 0 : sy * n);
+    LONG x = std::min<LONG>(r.X, xEnd), y = std::min<LONG>(r.Y, yEnd);
+    LONG w = labs(xEnd - r.X) + 1, h = labs(yEnd - r.Y) + 1;
     const DrawMasks masks = MasksOf(rp, side.bm);
     if (mode & COMPLEMENT) {
-        if (!FirstDot(rp, p)) {
+        if (!FirstDot(rp, part.along)) {
             // The line's own first pixel stays as it is.
-            LONG &extent = l.xMajor ? w : h;
-            LONG &start = l.xMajor ? x : y;
+            LONG &extent = r.XMajor ? w : h;
+            LONG &start = r.XMajor ? x : y;
             extent--;
-            if ((l.xMajor ? l.sx : l.sy) > 0) start++;
+            if ((r.XMajor ? sx : sy) > 0) start++;
         }
         if (w > 0 && h > 0)
             SlotInvertRect<BOARD_INVERT_RECT>::Call(side.board, &side.surface, x, y, w, h, masks.effective,
@@ -186,25 +159,30 @@ bool SolidOnBoard(const DrawSide &side, const RastPort *rp, const WholeLine &l, 
     return true;
 }
 
-// Draws one piece into bm (rp's bitmap is the one the piece belongs to, its layer off).
+// Draws one piece into bm (rp's bitmap is the one the piece belongs to, its layer off),
+// as many records as the piece takes.
 void DrawLineSegment(RastPort *rp, BitMap *bm, const WholeLine &l, const Piece &p) {
     RenderHold render;
     const DrawSide side = DescribeSide(bm);
-    const PieceGeometry g = GeometryOf(l, p);
+    const LongLine at = Moved(l, p.tx, p.ty);
+    LONG x0, y0, x1, y1;
+    PixelAt(at, p.first, x0, y0);
+    PixelAt(at, p.last, x1, y1);
     if (side.rec && side.format) {
         BoardContext *board = side.board;
         IExec->ObtainSemaphore(&board->BoardSemaphore);
         SlotSetApertureFormat::Call(board, side.format);
-        ISelf->AddDirtyRect(side.rec, WORD(std::min(g.x, g.xEnd)), WORD(std::min(g.y, g.yEnd)),
-                            WORD(std::max(g.x, g.xEnd)), WORD(std::max(g.y, g.yEnd)));
+        ISelf->AddDirtyRect(side.rec, WORD(std::min(x0, x1)), WORD(std::min(y0, y1)), WORD(std::max(x0, x1)),
+                            WORD(std::max(y0, y1)));
         {
-            PointerGuard pointer(side, std::min(g.x, g.xEnd), std::min(g.y, g.yEnd), std::max(g.x, g.xEnd),
-                                 std::max(g.y, g.yEnd));
-            if (!SolidOnBoard(side, rp, l, p)) {
-                ULONG mask;
-                const LineInfo info = LineInfoFor(rp, bm, side.format, l, p, mask);
+            PointerGuard pointer(side, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+            ULONG mask;
+            LineInfo info = LineInfoFor(rp, bm, side.format, mask);
+            ForEachLinePart(at, p.first, p.last, true, [&](const LinePart &part) {
+                if (SolidOnBoard(side, rp, part)) return;
+                Place(info, rp, l.count, part);
                 SlotDrawLine<BOARD_DRAW_LINE>::Call(board, &side.surface, &info, mask, side.format);
-            }
+            });
         }
         IExec->ReleaseSemaphore(&board->BoardSemaphore);
         return;
@@ -212,8 +190,11 @@ void DrawLineSegment(RastPort *rp, BitMap *bm, const WholeLine &l, const Piece &
     if (side.flagged) {
         if (!side.surface.Memory) return;
         ULONG mask;
-        const LineInfo info = LineInfoFor(rp, bm, side.format, l, p, mask);
-        ISelf->DrawSurfaceLine(&side.surface, &info, mask, side.format);
+        LineInfo info = LineInfoFor(rp, bm, side.format, mask);
+        ForEachLinePart(at, p.first, p.last, true, [&](const LinePart &part) {
+            Place(info, rp, l.count, part);
+            ISelf->DrawSurfaceLine(&side.surface, &info, mask, side.format);
+        });
         return;
     }
     RastPort copy = *rp;
@@ -221,15 +202,20 @@ void DrawLineSegment(RastPort *rp, BitMap *bm, const WholeLine &l, const Piece &
     copy.BitMap = bm;
     const bool whole = p.first == 0 && p.last == l.major;
     if (whole && !(gBase->optionFlags & OPTF_NONATIVEBLIT) && PlanesInChipMemory(bm)) {
-        copy.cp_x = WORD(g.x), copy.cp_y = WORD(g.y);
-        KeptDraw::old(IGraphics, &copy, WORD(g.xEnd), WORD(g.yEnd));
+        copy.cp_x = WORD(x0), copy.cp_y = WORD(y0);
+        KeptDraw::old(IGraphics, &copy, WORD(x1), WORD(y1));
         return;
     }
     IGraphics->WaitNativeBlitter();
-    if (FirstDot(rp, p)) copy.Flags |= RPF_FRST_DOT;
     ULONG mask;
-    const LineInfo info = LineInfoFor(&copy, bm, PIXFMT_CLUT8, l, p, mask);
-    pixelengine::DrawPlanarLine(&copy, &info.line);
+    LineInfo info = LineInfoFor(&copy, bm, PIXFMT_CLUT8, mask);
+    // Runs along the axis only: with one dot a row every part after the first then starts
+    // a row, where the line has its dot.
+    ForEachLinePart(at, p.first, p.last, false, [&](const LinePart &part) {
+        copy.Flags = FirstDot(rp, part.along) ? UWORD(rp->Flags | RPF_FRST_DOT) : rp->Flags;
+        Place(info, &copy, l.count, part);
+        pixelengine::DrawPlanarLine(&copy, &info.line);
+    });
 }
 
 struct LineHook {
@@ -267,7 +253,8 @@ void DrawReplacement(GfxIFace *self, RastPort *rp, WORD x, WORD y) {
         const LONG ox = layer->bounds.MinX - layer->Scroll_X, oy = layer->bounds.MinY - layer->Scroll_Y;
         bx0 += ox, bx1 += ox, by0 += oy, by1 += oy;
         if (layer->LayerInfo && (layer->LayerInfo->Flags & 0x400)) {
-            const Rectangle s{WORD(bx0), WORD(by0), WORD(bx1), WORD(by1)};
+            auto word = [](LONG v) { return WORD(std::clamp<LONG>(v, -32768, 32767)); };
+            const Rectangle s{word(bx0), word(by0), word(bx1), word(by1)};
             ILayers->ReportLayerChange(layer, &s);
         }
     } else {

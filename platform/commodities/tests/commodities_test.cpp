@@ -1,6 +1,7 @@
 // commodities.library reached by name: input descriptions and their matching, brokers,
 // their objects working on the real input stream (events typed with the input driver),
 // broker commands and event injection.
+#include "../../testing/task_harness.h"
 #include <system_fixture.h>
 #include <tavro/library_interface.h>
 #include <devices/input.h>
@@ -366,6 +367,34 @@ TEST_F(Commodities, AddedEventsEnterTheStream) {
     ICommodities->AttachCxObj(b, ICommodities->CreateCxObj(CX_CUSTOM, LONG(InjectMenuDown), 0));
     drv::TypeKey(RAWKEY_M);
     EXPECT_EQ(tail_.Codes(), (std::vector<UWORD>{RAWKEY_M, IECODE_RBUTTON, RAWKEY_M | 0x80}));
+}
+
+ULONG DeleteAll(ULONG object) {
+    ICommodities->DeleteCxObjAll(tavro::testing::Ptr<CxObj>(object));
+    return 0;
+}
+
+// A tree as deep as a program makes it (100,000 filters, each attached to the one before)
+// goes whole with DeleteCxObjAll, on a task with the least stack there is: nothing of it
+// is left behind (the fixture counts what was not given back).
+TEST_F(Commodities, ADeepTreeOfObjectsIsDeletedWhole) {
+    constexpr int kDepth = 100000;
+    CxObj *top = ICommodities->CreateCxObj(CX_FILTER, LONG("rawkey f1"), 0);
+    ASSERT_NE(top, nullptr);
+    CxObj *last = top;
+    for (int n = 1; n < kDepth; n++) {
+        CxObj *o = ICommodities->CreateCxObj(CX_FILTER, LONG("rawkey f2"), 0);
+        ASSERT_NE(o, nullptr);
+        ICommodities->AttachCxObj(last, o);
+        ASSERT_EQ(ICommodities->CxObjError(last), 0) << n;
+        last = o;
+    }
+    // Attached inside itself at the bottom: refused, as anywhere.
+    ICommodities->AttachCxObj(last, top);
+    EXPECT_EQ(ICommodities->CxObjError(last), COERR_BADTYPE);
+    tavro::testing::TaskGroup group;
+    group.Spawn("deleter", 0, reinterpret_cast<APTR>(&DeleteAll), {tavro::testing::Arg(top)}, 4096);
+    group.WaitAll();
 }
 
 TEST_F(Commodities, ObjectErrorsAreReportedAndNothingLeaks) {

@@ -106,6 +106,8 @@ ReadError ReadIlbm(const UBYTE *data, size_t length, Picture *out) {
     const ULONG mode = c.camg ? Get32(c.camg) : 0;
     const bool ham = (mode & kHamFlag) && planes <= 8, ehb = (mode & kEhbFlag) && planes <= 8;
     if (ham && (planes < 5 || planes > 8)) return DTERROR_INVALID_DATA;
+    const bool deep = planes == 24 || ham;
+    if (ReadError e = PixelsFit(w, h, (deep ? 4 : 1) + (masking == mskHasMask ? 1 : 0))) return e;
 
     out->width = w;
     out->height = h;
@@ -123,7 +125,6 @@ ReadError ReadIlbm(const UBYTE *data, size_t length, Picture *out) {
             out->palette.push_back({UBYTE(p.red >> 1), UBYTE(p.green >> 1), UBYTE(p.blue >> 1)});
         }
     }
-    const bool deep = planes == 24 || ham;
     out->deep = deep;
     if (!deep && out->palette.empty()) // no colours given: a grey ramp
         for (ULONG v = 0, n = 1u << planes; v < n; v++) {

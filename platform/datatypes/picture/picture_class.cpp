@@ -73,8 +73,9 @@ void FillHeader(Instance *d) {
     h.bmh_Transparent = p.transparent;
     h.bmh_XAspect = p.xAspect;
     h.bmh_YAspect = p.yAspect;
-    h.bmh_PageWidth = WORD(p.width);
-    h.bmh_PageHeight = WORD(p.height);
+    // The page's sides are signed 16 bits.
+    h.bmh_PageWidth = WORD(std::min<ULONG>(p.width, 0x7FFF));
+    h.bmh_PageHeight = WORD(std::min<ULONG>(p.height, 0x7FFF));
 }
 
 bool MakeRegisters(Instance *d) {
@@ -113,7 +114,9 @@ void DropSourceIfAsked(Instance *d) {
     }
 }
 
-BitMap *Shown(const Instance *d) { return d->remapped.bitmap ? d->remapped.bitmap : d->source; }
+// The bitmap drawn: the remapped one once laid out for a screen, else the source; NULL when
+// the picture is drawn from its pixels.
+BitMap *Shown(const Instance *d) { return d->remapped.active ? d->remapped.bitmap : d->source; }
 
 void FreeAll(Instance *d) {
     FreeRemapped(&d->remapped);
@@ -142,6 +145,7 @@ ReadError Blank(const TagItem *tags, Picture *p) {
     p->xAspect = h->bmh_XAspect;
     p->yAspect = h->bmh_YAspect;
     p->modeID = GetTag(PDTA_ModeID, 0, tags);
+    if (ReadError e = PixelsFit(p->width, p->height, deep ? 4 : 1)) return e;
     const size_t n = size_t(p->width) * p->height;
     if (deep) {
         p->argb.assign(n, p->alpha ? 0 : 0xFF000000);
@@ -183,7 +187,7 @@ ULONG New(IClass *cl, Object *o, opSet *msg) {
     else error = Decode(BPTR(handle), d->picture);
     if (!error) {
         FillHeader(d);
-        if (!MakeRegisters(d) || !(d->source = SourceBitMap(*d->picture))) error = ERROR_NO_FREE_STORE;
+        if (!MakeRegisters(d) || !SourceBitMap(*d->picture, &d->source)) error = ERROR_NO_FREE_STORE;
     }
     if (error) {
         IIntuition->CoerceMethod(cl, obj, OM_DISPOSE);
@@ -245,24 +249,34 @@ ULONG Layout(Instance *d) {
     FreeRemapped(&d->remapped);
     // The remap works from the decoded pixels, so a source bitmap let go is not needed.
     if (d->remap && d->screen && !RemapFor(p, d->screen, d->precision, &d->remapped)) return 0;
-    // Without a remapped bitmap the source is drawn: made again if an earlier layout let it go.
-    if (!d->remapped.bitmap && !d->source && !(d->source = SourceBitMap(p))) return 0;
+    // Without a remap the source is drawn: made again if an earlier layout let it go.
+    if (!d->remapped.active && !d->source && !SourceBitMap(p, &d->source)) return 0;
     IExec->FreeVec(d->mask);
     d->mask = MakeMask(p, Shown(d), &d->maskSize);
     DropSourceIfAsked(d);
     return 1;
 }
 
+// A pixel array's rectangle lies inside the picture.
+bool InsidePicture(const Picture &p, const pdtBlitPixelArray *m) {
+    return m->pbpa_PixelData && m->pbpa_Width && m->pbpa_Height && m->pbpa_Left < p.width && m->pbpa_Top < p.height &&
+           m->pbpa_Width <= p.width - m->pbpa_Left && m->pbpa_Height <= p.height - m->pbpa_Top;
+}
+
+// Its modulo holds a row of pixels of the bytes given, and its last row ends inside the
+// address space rather than wrapping round to the start of it.
+bool ArrayHolds(const pdtBlitPixelArray *m, ULONG bytes) {
+    const UQUAD row = UQUAD(m->pbpa_Width) * bytes, start = reinterpret_cast<ULONG>(m->pbpa_PixelData);
+    return m->pbpa_PixelArrayMod >= row && start + UQUAD(m->pbpa_Height - 1) * m->pbpa_PixelArrayMod + row <= 1ULL << 32;
+}
+
 ULONG ReadPixels(Instance *d, pdtBlitPixelArray *m) {
     const Picture &p = *d->picture;
-    if (!m->pbpa_PixelData || m->pbpa_Width == 0 || m->pbpa_Height == 0) return 0;
-    if (m->pbpa_Left >= p.width || m->pbpa_Top >= p.height || m->pbpa_Width > p.width - m->pbpa_Left ||
-        m->pbpa_Height > p.height - m->pbpa_Top)
-        return 0;
+    if (!InsidePicture(p, m)) return 0;
     static const UBYTE kBytes[] = {3, 4, 4, 1, 1};
     if (m->pbpa_PixelFormat > PBPAFMT_GREY8) return 0;
     if (m->pbpa_PixelFormat == PBPAFMT_LUT8 && p.deep) return 0; // direct colour has no colour numbers
-    if (m->pbpa_PixelArrayMod < m->pbpa_Width * kBytes[m->pbpa_PixelFormat]) return 0;
+    if (!ArrayHolds(m, kBytes[m->pbpa_PixelFormat])) return 0;
     for (ULONG y = 0; y < m->pbpa_Height; y++) {
         UBYTE *row = static_cast<UBYTE *>(m->pbpa_PixelData) + size_t(y) * m->pbpa_PixelArrayMod;
         for (ULONG x = 0; x < m->pbpa_Width; x++) {
@@ -284,14 +298,11 @@ ULONG ReadPixels(Instance *d, pdtBlitPixelArray *m) {
 // Pixels into a picture: direct colour for deep pictures, colour numbers for the others.
 ULONG WritePixels(Instance *d, pdtBlitPixelArray *m) {
     Picture &p = *d->picture;
-    if (!m->pbpa_PixelData || m->pbpa_Width == 0 || m->pbpa_Height == 0) return 0;
-    if (m->pbpa_Left >= p.width || m->pbpa_Top >= p.height || m->pbpa_Width > p.width - m->pbpa_Left ||
-        m->pbpa_Height > p.height - m->pbpa_Top)
-        return 0;
+    if (!InsidePicture(p, m)) return 0;
     const ULONG format = m->pbpa_PixelFormat;
     if (p.deep ? format > PBPAFMT_ARGB : format != PBPAFMT_LUT8) return 0;
     static const UBYTE kBytes[] = {3, 4, 4, 1};
-    if (m->pbpa_PixelArrayMod < m->pbpa_Width * kBytes[format]) return 0;
+    if (!ArrayHolds(m, kBytes[format])) return 0;
     for (ULONG y = 0; y < m->pbpa_Height; y++) {
         const UBYTE *row = static_cast<const UBYTE *>(m->pbpa_PixelData) + size_t(y) * m->pbpa_PixelArrayMod;
         for (ULONG x = 0; x < m->pbpa_Width; x++) {
@@ -320,8 +331,8 @@ ULONG WritePixels(Instance *d, pdtBlitPixelArray *m) {
         }
     }
     // The source bitmap shows the new pixels.
-    BitMap *fresh = SourceBitMap(p);
-    if (!fresh) return 0;
+    BitMap *fresh;
+    if (!SourceBitMap(p, &fresh)) return 0;
     if (d->source) IGraphics->FreeBitMap(d->source);
     d->source = fresh;
     return 1;
@@ -355,10 +366,14 @@ ULONG Copy(Instance *d) {
 ULONG Draw(Instance *d, RastPort *rp, LONG x, LONG y, LONG w, LONG h, LONG left, LONG top) {
     BitMap *bm = Shown(d);
     const Picture &p = *d->picture;
-    if (!bm || !rp || left < 0 || top < 0) return 0;
+    if (!rp || left < 0 || top < 0) return 0;
     w = std::min<LONG>(w, LONG(p.width) - left);
     h = std::min<LONG>(h, LONG(p.height) - top);
     if (w <= 0 || h <= 0) return 1;
+    if (!bm) {
+        const bool masked = d->mask != nullptr;
+        return DrawPixels(p, &d->remapped, rp, x, y, ULONG(left), ULONG(top), ULONG(w), ULONG(h), masked) ? 1 : 0;
+    }
     const TagItem tags[] = {{BLITA_Source, reinterpret_cast<ULONG>(bm)},
                             {BLITA_SrcType, BLITT_BITMAP},
                             {BLITA_SrcX, ULONG(left)},

@@ -3,14 +3,15 @@
 // A decoded picture as the readers leave it: colour numbers and a palette, or direct
 // colour (0xAARRGGBB) for deep pictures, with what its header says.
 #include <datatypes/pictureclass.h>
+#include <dos/dos.h>
+#include <proto/exec.h>
 #include <cstddef>
 #include <vector>
 
 namespace tavro::picture {
 
-// Pictures larger than this are refused as damaged rather than tried.
-constexpr ULONG kMaxSide = 16384;
-constexpr ULONG kMaxPixels = 16u << 20;
+// The picture header's sides are 16 bits: a wider or taller picture is refused as damaged.
+constexpr ULONG kMaxSide = 65535;
 
 struct Picture {
     ULONG width = 0, height = 0;
@@ -31,8 +32,13 @@ struct Picture {
 // creation fails with.
 using ReadError = LONG;
 
-inline bool SizeAllowed(ULONG w, ULONG h) {
-    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && size_t(w) * h <= kMaxPixels;
+inline bool SizeAllowed(ULONG w, ULONG h) { return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide; }
+
+// Whether the pixels of a w x h picture, bytes each, can be held: counted in 64 bits (they
+// can pass 2^32) against the largest block the system's memory has; ERROR_NO_FREE_STORE
+// when they cannot, before anything is allocated for them.
+inline ReadError PixelsFit(ULONG w, ULONG h, ULONG bytes) {
+    return UQUAD(w) * h * bytes > IExec->AvailMem(MEMF_LARGEST) ? ERROR_NO_FREE_STORE : 0;
 }
 
 } // namespace tavro::picture

@@ -80,6 +80,7 @@ ReadError Decode(png_structp png, png_infop info, Picture *out) {
     png_colorp palette = nullptr;
     int colours = 0;
     if (type == PNG_COLOR_TYPE_PALETTE && !png_get_PLTE(png, info, &palette, &colours)) return DTERROR_INVALID_DATA;
+    if (ReadError e = PixelsFit(width, height, indexed ? 1 : 4)) return e;
 
     if (indexed) {
         png_set_packing(png); // one colour number a byte

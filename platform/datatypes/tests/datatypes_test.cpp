@@ -18,11 +18,13 @@
 #include <intuition/icclass.h>
 #include <tavro/png.h>
 #include <tavro/tagwalk.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 struct DOSIFace *IDOS = nullptr;
@@ -153,6 +155,21 @@ protected:
         }
         return argb;
     }
+    // A direct-colour bitmap's pixels as 0xAARRGGBB.
+    static std::vector<ULONG> BitMapArgb(BitMap *bm, ULONG w, ULONG h) {
+        std::vector<ULONG> back(size_t(w) * h);
+        const TagItem read[] = {{BLITA_Source, reinterpret_cast<ULONG>(bm)}, {BLITA_SrcType, BLITT_BITMAP},
+                                {BLITA_Dest, reinterpret_cast<ULONG>(back.data())}, {BLITA_DestType, BLITT_ARGB32},
+                                {BLITA_DestBytesPerRow, w * 4}, {BLITA_Width, w}, {BLITA_Height, h}, {TAG_DONE, 0}};
+        EXPECT_NE(IGraphics->BlitBitMapTagList(read), 0);
+        return back;
+    }
+    // The colour a pen of the screen shows, 0xRRGGBB.
+    static ULONG PenRgb(Screen *screen, LONG pen) {
+        ULONG rgb[3];
+        IGraphics->GetRGB32(screen->ViewPort.ColorMap, ULONG(pen), 1, rgb);
+        return ((rgb[0] >> 24) << 16) | ((rgb[1] >> 24) << 8) | (rgb[2] >> 24);
+    }
 
     OpenedLibrary<DOSIFace> *dos_ = nullptr;
     OpenedLibrary<DataTypesIFace> *dt_ = nullptr;
@@ -230,11 +247,7 @@ TEST_F(DataTypesTest, DrawnPictureReadsBackFromTheBitmap) {
     rp.BitMap = bm;
     EXPECT_EQ(IDataTypes->DrawDTObject(&rp, o, 5, 3, 37, 23, 0, 0, TAG_DONE), 1);
     EXPECT_EQ(IDataTypes->DrawDTObject(&rp, o, 45, 3, 10, 10, 20, 7, TAG_DONE), 1); // from (20, 7) on
-    std::vector<ULONG> back(64 * 40);
-    const TagItem read[] = {{BLITA_Source, reinterpret_cast<ULONG>(bm)}, {BLITA_SrcType, BLITT_BITMAP},
-                            {BLITA_Dest, reinterpret_cast<ULONG>(back.data())}, {BLITA_DestType, BLITT_ARGB32},
-                            {BLITA_DestBytesPerRow, 64 * 4}, {BLITA_Width, 64}, {BLITA_Height, 40}, {TAG_DONE, 0}};
-    ASSERT_NE(IGraphics->BlitBitMapTagList(read), 0);
+    const std::vector<ULONG> back = BitMapArgb(bm, 64, 40);
     int wrong = 0;
     for (ULONG y = 0; y < 40 && wrong < 5; y++)
         for (ULONG x = 0; x < 64 && wrong < 5; x++) {
@@ -249,6 +262,79 @@ TEST_F(DataTypesTest, DrawnPictureReadsBackFromTheBitmap) {
         }
     IGraphics->FreeBitMap(bm);
     IDataTypes->DisposeDTObject(o);
+}
+
+// Pictures wider than a blit's rows of direct colour (8191 pixels), deep and palette ones,
+// open whole: every pixel reads back as netpbm reads the file. The deep ones are drawn
+// from across the first 8191 columns and from their right end (through the alpha, which
+// shows from 128 on) into a direct-colour bitmap; the palette ones, laid out for a screen
+// of pens with exact precision, show their colours in the pens drawn.
+TEST_F(DataTypesTest, WidePicturesOpenWhole) {
+    Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 200, SA_Height, 40, SA_Depth, 8, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    for (const char *stem : {"wide", "band", "line", "bandpal", "linepal"}) {
+        SCOPED_TRACE(stem);
+        const Pnm ref = ReadPnm(std::string(stem) + ".ref.pnm"), refAlpha = ReadPnm(std::string(stem) + ".alpha.pnm");
+        ASSERT_GT(ref.width, 8191UL);
+        const bool palette = std::string(stem).find("pal") != std::string::npos;
+        Object *o = palette ? IDataTypes->NewDTObject(Install(std::string(stem) + ".png").c_str(), DTA_GroupID,
+                                                      GID_PICTURE, PDTA_Screen, reinterpret_cast<ULONG>(screen),
+                                                      OBP_Precision, ULONG(PRECISION_EXACT), TAG_DONE)
+                            : OpenPicture(Install(std::string(stem) + ".png"));
+        ASSERT_NE(o, nullptr) << "IoErr " << IDOS->IoErr();
+        BitMapHeader *bmhd = nullptr;
+        IDataTypes->GetDTAttrs(o, PDTA_BitMapHeader, &bmhd, TAG_DONE);
+        ASSERT_NE(bmhd, nullptr);
+        EXPECT_EQ(bmhd->bmh_Width, ref.width);
+        EXPECT_EQ(bmhd->bmh_Height, ref.height);
+        const std::vector<ULONG> argb = ReadArgb(o, ref.width, ref.height);
+        auto alphaAt = [&](size_t i) { return refAlpha.width ? refAlpha.samples[i] : 255; };
+        size_t wrong = 0;
+        for (size_t i = 0; i < argb.size(); i++)
+            if (argb[i] != (RgbOf(ref, i) | alphaAt(i) << 24) && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << i % ref.width << "," << i / ref.width << ": " << std::hex << argb[i];
+        EXPECT_EQ(wrong, 0u);
+
+        gpLayout layout{DTM_PROCLAYOUT, nullptr, TRUE};
+        EXPECT_EQ(IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&layout)), 1UL);
+        const ULONG h = std::min<ULONG>(ref.height, 24), parts[2] = {8191 - 20, ref.width - 48};
+        if (palette) {
+            // 64 columns from the right end at (4, 2) of the screen.
+            EXPECT_EQ(IDataTypes->DrawDTObject(&screen->RastPort, o, 4, 2, 64, h, ref.width - 64, 0, TAG_DONE), 1);
+            for (ULONG y = 0; y < h; y++)
+                for (ULONG x = 0; x < 64; x++) {
+                    const ULONG want = RgbOf(ref, size_t(y) * ref.width + ref.width - 64 + x);
+                    const ULONG got = PenRgb(screen, IGraphics->GetPixel(&screen->RastPort, WORD(4 + x), WORD(2 + y)));
+                    if (got != want && wrong++ < 5) ADD_FAILURE() << x << "," << y << ": " << std::hex << got;
+                }
+        } else {
+            // 48 columns of each part side by side, on pixels cleared to 0.
+            BitMap *bm = IGraphics->AllocBitMap(104, h, 32, BMF_CLEAR | BMF_FORMAT(PIXF_A8R8G8B8), nullptr);
+            ASSERT_NE(bm, nullptr);
+            RastPort rp;
+            IGraphics->InitRastPort(&rp);
+            rp.BitMap = bm;
+            for (int k = 0; k < 2; k++)
+                EXPECT_EQ(IDataTypes->DrawDTObject(&rp, o, 4 + 52 * k, 0, 48, h, parts[k], 0, TAG_DONE), 1);
+            const std::vector<ULONG> back = BitMapArgb(bm, 104, h);
+            for (ULONG y = 0; y < h; y++)
+                for (ULONG x = 0; x < 104; x++) {
+                    const int k = x >= 56 ? 1 : 0;
+                    const ULONG px = x - 4 - 52 * k;
+                    ULONG want = 0;
+                    if (px < 48) {
+                        const size_t i = size_t(y) * ref.width + parts[k] + px;
+                        if (alphaAt(i) >= 128) want = RgbOf(ref, i);
+                    }
+                    if ((back[y * 104 + x] & 0xFFFFFF) != want && wrong++ < 5)
+                        ADD_FAILURE() << x << "," << y << ": " << std::hex << back[y * 104 + x] << " instead of " << want;
+                }
+            IGraphics->FreeBitMap(bm);
+        }
+        EXPECT_EQ(wrong, 0u);
+        IDataTypes->DisposeDTObject(o);
+    }
+    EXPECT_TRUE(IIntuition->CloseScreen(screen)) << "a pen a picture obtained is still held";
 }
 
 // Remapped for a screen of pens with exact precision, drawn into a window on it: every
@@ -323,8 +409,9 @@ TEST_F(DataTypesTest, DamagedPicturesAreRefused) {
         return b;
     };
     // A PNG whose IHDR (bytes 16-28) says something else, its CRC (29-32) mended.
-    auto header = [&](size_t at, std::initializer_list<UBYTE> bytes) {
-        Bytes b = with(png, at, bytes);
+    const Bytes palettePng = HostFile("palette.png");
+    auto header = [&](size_t at, std::initializer_list<UBYTE> bytes, const Bytes &of) {
+        Bytes b = with(of, at, bytes);
         const ULONG crc = tavro::PngCrc32(&b[12], 17);
         return with(b, 29, {UBYTE(crc >> 24), UBYTE(crc >> 16), UBYTE(crc >> 8), UBYTE(crc)});
     };
@@ -348,15 +435,23 @@ TEST_F(DataTypesTest, DamagedPicturesAreRefused) {
         {"png without its end chunk", cut(png, png.size() - 12), DTERROR_NOT_ENOUGH_DATA},
         {"png header CRC wrong", with(png, 29, {0, 0, 0, 0}), DTERROR_INVALID_DATA},
         {"png chunk length past the file", with(png, 8, {0x7F, 0xFF, 0xFF, 0xF0}), DTERROR_NOT_ENOUGH_DATA},
-        {"png width 0", header(16, {0, 0, 0, 0}), DTERROR_INVALID_DATA},
-        {"png 100000 x 100000", header(16, {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0}), DTERROR_INVALID_DATA},
-        {"png of 16384 x 1024 16-bit RGBA in a few bytes", header(16, {0, 0, 0x40, 0, 0, 0, 4, 0, 16, 6}),
+        {"png width 0", header(16, {0, 0, 0, 0}, png), DTERROR_INVALID_DATA},
+        {"png 100000 x 100000", header(16, {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0}, png), DTERROR_INVALID_DATA},
+        {"png 65536 x 1, wider than a picture's header holds", header(16, {0, 1, 0, 0, 0, 0, 0, 1}, png),
+         DTERROR_INVALID_DATA},
+        {"png 65535 x 65535: 16 GiB of pixels", header(16, {0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}, png),
+         ERROR_NO_FREE_STORE},
+        {"png 32768 x 32768: 4 GiB of pixels, 0 in 32 bits", header(16, {0, 0, 0x80, 0, 0, 0, 0x80, 0}, png),
+         ERROR_NO_FREE_STORE},
+        {"palette png 65535 x 65535: a byte a pixel, just under 2^32",
+         header(16, {0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}, palettePng), ERROR_NO_FREE_STORE},
+        {"png of 16384 x 1024 16-bit RGBA in a few bytes", header(16, {0, 0, 0x40, 0, 0, 0, 4, 0, 16, 6}, png),
          DTERROR_NOT_ENOUGH_DATA},
-        {"png bit depth 3", header(24, {3}), DTERROR_INVALID_DATA},
-        {"png colour type 5", header(25, {5}), DTERROR_INVALID_DATA},
-        {"png filter method 1", header(27, {1}), DTERROR_INVALID_DATA},
-        {"png wider than its data", header(19, {38}), DTERROR_NOT_ENOUGH_DATA},
-        {"png narrower than its data", header(19, {36}), DTERROR_INVALID_DATA},
+        {"png bit depth 3", header(24, {3}, png), DTERROR_INVALID_DATA},
+        {"png colour type 5", header(25, {5}, png), DTERROR_INVALID_DATA},
+        {"png filter method 1", header(27, {1}, png), DTERROR_INVALID_DATA},
+        {"png wider than its data", header(19, {38}, png), DTERROR_NOT_ENOUGH_DATA},
+        {"png narrower than its data", header(19, {36}, png), DTERROR_INVALID_DATA},
         {"ilbm cut in the body", cut(ilbm, body + 20), DTERROR_NOT_ENOUGH_DATA},
         {"ilbm FORM longer than the file", with(ilbm, 4, {0, 0, 0x40, 0}), DTERROR_NOT_ENOUGH_DATA},
         {"ilbm BMHD of 19 bytes", with(ilbm, bmhd + 7, {19}), DTERROR_INVALID_DATA},
@@ -364,6 +459,7 @@ TEST_F(DataTypesTest, DamagedPicturesAreRefused) {
         {"ilbm 0 planes", with(ilbm, bmhd + 16, {0}), DTERROR_INVALID_DATA},
         {"ilbm 9 planes", with(ilbm, bmhd + 16, {9}), DTERROR_INVALID_DATA},
         {"ilbm width 0", with(ilbm, bmhd + 8, {0, 0}), DTERROR_INVALID_DATA},
+        {"ilbm 65535 x 65535", with(ilbm, bmhd + 8, {0xFF, 0xFF, 0xFF, 0xFF}), ERROR_NO_FREE_STORE},
         {"ilbm run past the row", with(ilbm, body + 8, {0x81, 0}), DTERROR_INVALID_DATA},
         {"ilbm without BODY", with(ilbm, body, {'J', 'U', 'N', 'K'}), DTERROR_NOT_ENOUGH_DATA},
     };
@@ -376,6 +472,23 @@ TEST_F(DataTypesTest, DamagedPicturesAreRefused) {
         EXPECT_EQ(IDOS->IoErr(), c.error);
         if (o) IDataTypes->DisposeDTObject(o);
     }
+    // Made in memory: sides past the header's, and pixels past the memory.
+    for (auto [w, h, error] : {std::tuple{0u, 1u, LONG(DTERROR_INVALID_DATA)}, {65535u, 65535u, LONG(ERROR_NO_FREE_STORE)}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        BitMapHeader bmhd{};
+        bmhd.bmh_Width = UWORD(w), bmhd.bmh_Height = UWORD(h), bmhd.bmh_Depth = 32;
+        EXPECT_EQ(IDataTypes->NewDTObject(nullptr, DTA_SourceType, DTST_RAM, DTA_GroupID, GID_PICTURE, PDTA_BitMapHeader,
+                                          reinterpret_cast<ULONG>(&bmhd), TAG_DONE),
+                  nullptr);
+        EXPECT_EQ(IDOS->IoErr(), error);
+    }
+    // A pixel array whose rows would run past the end of the address space.
+    Object *o = OpenPicture(Install("rgb.png"));
+    ASSERT_NE(o, nullptr);
+    ULONG pixel = 0;
+    pdtBlitPixelArray far{PDTM_READPIXELARRAY, &pixel, PBPAFMT_ARGB, 0x80000000, 0, 0, 1, 3};
+    EXPECT_EQ(IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&far)), 0UL);
+    IDataTypes->DisposeDTObject(o);
 }
 
 TEST_F(DataTypesTest, KindsAndGroupsDecideWhatIsMade) {

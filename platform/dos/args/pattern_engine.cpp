@@ -1,6 +1,6 @@
-// The wildcard engine: parsing to the marked form, and matching by sets of end positions
-// (each element maps a start position to every position it can end at), which keeps
-// patterns such as #?#?#?x polynomial where plain backtracking would not be.
+// The wildcard engine: parsing to the marked form, and matching by the set of states a
+// machine made from the pattern can be in, position by position, so that patterns such as
+// #?a#?a#?...b take time in proportion to pattern and text where backtracking would not.
 #include "pattern_engine.h"
 #include "../../core/charcase.h"
 #include <bitset>
@@ -43,9 +43,10 @@ bool EndsElement(const UBYTE *p) { return *p == 0 || *p == '|' || *p == ')'; }
 
 PatternStatus ParseInto(const UBYTE *s, Writer &w, bool noCase) {
     auto fold = [noCase](UBYTE c) { return noCase ? Latin1Upper(c) : c; };
-    int depth = 0;
+    int depth = 0, prefixes = 0; // open parentheses, and # and ~ in a row before an element
     while (*s) {
         UBYTE c = *s++;
+        if (c != '#' && c != '~') prefixes = 0;
         switch (c) {
         case '\'':
             if (*s) c = *s++;
@@ -56,7 +57,7 @@ PatternStatus ParseInto(const UBYTE *s, Writer &w, bool noCase) {
         case '|': w.token('|'); break;
         case '#':
         case '~':
-            if (EndsElement(s)) return PatternStatus::BadSyntax;
+            if (EndsElement(s) || depth + ++prefixes > kMaxNesting) return PatternStatus::BadSyntax;
             w.token(char(c));
             break;
         case '(':
@@ -179,6 +180,7 @@ private:
     }
 
     int element(int depth) {
+        if (depth > kMaxNesting) return -1;
         Token t = peek();
         if (!t.wild) {
             advance();
@@ -245,108 +247,206 @@ private:
 };
 
 // ---- matching ----------------------------------------------------------------------
+//
+// The tree becomes a machine of states (each literal, ? or class one state that reads a
+// character, # and | states that branch without reading), run over the text with the
+// set of states it can be in at each position: time in proportion to the pattern's size
+// times the text's, however many #? it holds. ~x is a state whose inner machine is run
+// from the position it is reached at; it goes on at every later position where x does
+// not end.
 
 // A set of positions 0..n of the text.
 class Positions {
 public:
-    explicit Positions(size_t n = 0) : words_((n + 64) / 64, 0), n_(n) {}
+    explicit Positions(size_t n = 0) : words_(n / 64 + 1, 0) {}
     void set(size_t i) { words_[i / 64] |= 1ULL << (i % 64); }
     bool has(size_t i) const { return (words_[i / 64] >> (i % 64)) & 1; }
-    bool any() const {
-        for (auto w : words_)
-            if (w) return true;
+    // Adds every position from `from` on that other does not hold.
+    void addMissing(const Positions &other, size_t from, size_t n) {
+        for (size_t i = from; i <= n;) {
+            if (i % 64 == 0 && i + 63 <= n) {
+                words_[i / 64] |= ~other.words_[i / 64];
+                i += 64;
+            } else {
+                if (!other.has(i)) set(i);
+                i++;
+            }
+        }
+    }
+    // Whether any position after `after` is held.
+    bool anyAfter(size_t after) const {
+        size_t w = (after + 1) / 64;
+        if (w >= words_.size()) return false;
+        if (words_[w] >> ((after + 1) % 64)) return true;
+        for (w++; w < words_.size(); w++)
+            if (words_[w]) return true;
         return false;
     }
-    // Adds other; returns whether anything was new.
-    bool merge(const Positions &other) {
-        bool grew = false;
-        for (size_t i = 0; i < words_.size(); i++) {
-            uint64_t before = words_[i];
-            words_[i] |= other.words_[i];
-            grew |= words_[i] != before;
-        }
-        return grew;
-    }
-    template <typename F> void each(F f) const {
-        for (size_t w = 0; w < words_.size(); w++)
-            for (uint64_t bits = words_[w]; bits; bits &= bits - 1) f(w * 64 + size_t(__builtin_ctzll(bits)));
-    }
-    size_t limit() const { return n_; }
 
 private:
     std::vector<uint64_t> words_;
-    size_t n_;
 };
 
-class Matcher {
-public:
-    Matcher(const std::vector<PNode> &nodes, const UBYTE *text, size_t n) : nodes_(nodes), text_(text), n_(n) {}
+enum class Op : UBYTE { Char, Any, Class, Split, Not, Match };
 
-    Positions ends(int id, size_t start) {
-        const PNode &node = nodes_[size_t(id)];
-        Positions out(n_);
-        switch (node.kind) {
-        case Kind::Literal:
-            if (start < n_ && text_[start] == node.ch) out.set(start + 1);
-            return out;
-        case Kind::Any:
-            if (start < n_) out.set(start + 1);
-            return out;
-        case Kind::Class:
-            if (start < n_ && node.set.test(text_[start])) out.set(start + 1);
-            return out;
-        case Kind::Empty: out.set(start); return out;
-        default: break;
-        }
-        uint64_t key = (uint64_t(id) << 32) | start;
-        if (auto it = memo_.find(key); it != memo_.end()) return it->second;
-        switch (node.kind) {
-        case Kind::Seq: {
-            out.set(start);
-            for (int child : node.children) {
-                Positions next(n_);
-                out.each([&](size_t p) { next.merge(ends(child, p)); });
-                out = std::move(next);
-                if (!out.any()) break;
-            }
-            break;
-        }
-        case Kind::Alt:
-            for (int child : node.children) out.merge(ends(child, start));
-            break;
-        case Kind::Star: {
-            // Breadth-first closure: positions reached by one more repetition.
-            out.set(start);
-            Positions frontier = out;
-            while (frontier.any()) {
-                Positions reached(n_);
-                frontier.each([&](size_t p) { reached.merge(ends(node.children[0], p)); });
-                Positions fresh(n_);
-                reached.each([&](size_t p) {
-                    if (!out.has(p)) fresh.set(p);
-                });
-                out.merge(fresh);
-                frontier = std::move(fresh);
-            }
-            break;
-        }
-        case Kind::Not: {
-            Positions inner = ends(node.children[0], start);
-            for (size_t e = start; e <= n_; e++)
-                if (!inner.has(e)) out.set(e);
-            break;
-        }
-        default: break;
-        }
-        memo_.emplace(key, out);
-        return out;
+struct State {
+    Op op;
+    UBYTE ch = 0;
+    int cls = -1;  // Class: index into the machine's classes
+    int out = -1;  // the next state (Split: the first branch)
+    int out2 = -1; // Split: the second branch
+    int sub = -1;  // Not: the first state of the inner machine
+    int not_ = -1; // Not: its number among the machine's ~ states
+};
+
+class Machine {
+public:
+    Machine(const std::vector<PNode> &nodes, int root) : nodes_(nodes) {
+        int match = add({Op::Match});
+        start_ = compile(root, match);
+    }
+
+    bool Matches(const UBYTE *text, size_t n) {
+        text_ = text;
+        n_ = n;
+        return run(start_, 0, nullptr);
     }
 
 private:
     const std::vector<PNode> &nodes_;
-    const UBYTE *text_;
-    size_t n_;
-    std::unordered_map<uint64_t, Positions> memo_;
+    std::vector<State> states_;
+    std::vector<const std::bitset<256> *> classes_;
+    int nots_ = 0;
+    int start_ = -1;
+    const UBYTE *text_ = nullptr;
+    size_t n_ = 0;
+    // Where each ~ state's inner machine ends, by the position it started at.
+    std::unordered_map<uint64_t, Positions> innerEnds_;
+
+    int add(State s) {
+        states_.push_back(s);
+        return int(states_.size()) - 1;
+    }
+
+    // The states of a tree node followed by `next`; the node's first state. Recursion is as
+    // deep as the pattern's nesting, which parsing limits.
+    int compile(int id, int next) {
+        const PNode &node = nodes_[size_t(id)];
+        switch (node.kind) {
+        case Kind::Literal: return add({Op::Char, node.ch, -1, next});
+        case Kind::Any: return add({Op::Any, 0, -1, next});
+        case Kind::Class:
+            classes_.push_back(&node.set);
+            return add({Op::Class, 0, int(classes_.size()) - 1, next});
+        case Kind::Empty: return next;
+        case Kind::Seq:
+            for (size_t i = node.children.size(); i-- > 0;) next = compile(node.children[i], next);
+            return next;
+        case Kind::Alt: {
+            std::vector<int> starts;
+            for (int child : node.children) starts.push_back(compile(child, next));
+            int first = starts.back();
+            for (size_t i = starts.size() - 1; i-- > 0;) first = add({Op::Split, 0, -1, starts[i], first});
+            return first;
+        }
+        case Kind::Star: {
+            int loop = add({Op::Split, 0, -1, -1, next});
+            int body = compile(node.children[0], loop);
+            states_[size_t(loop)].out = body;
+            return loop;
+        }
+        case Kind::Not: {
+            int match = add({Op::Match});
+            int inner = compile(node.children[0], match);
+            State s{Op::Not, 0, -1, next};
+            s.sub = inner;
+            s.not_ = nots_++;
+            return add(s);
+        }
+        }
+        return next;
+    }
+
+    bool reads(const State &s, UBYTE c) const {
+        switch (s.op) {
+        case Op::Char: return s.ch == c;
+        case Op::Any: return true;
+        case Op::Class: return classes_[size_t(s.cls)]->test(c);
+        default: return false;
+        }
+    }
+
+    const Positions &innerEnds(int notState, size_t at) {
+        uint64_t key = (uint64_t(notState) << 32) | at;
+        auto it = innerEnds_.find(key);
+        if (it != innerEnds_.end()) return it->second;
+        Positions ends(n_);
+        run(states_[size_t(notState)].sub, at, &ends);
+        return innerEnds_.emplace(key, std::move(ends)).first->second;
+    }
+
+    // Runs the machine from state `first` at text position `from`. With ends, notes every
+    // position its Match state is reached at; without, answers whether it is reached at
+    // the end of the text.
+    bool run(int first, size_t from, Positions *ends) {
+        std::vector<uint32_t> seen(states_.size(), 0); // the position a state was last added at
+        std::vector<int> now, next, stack;
+        std::vector<Positions> resume(static_cast<size_t>(nots_)); // where each ~ goes on
+        std::vector<int> resumeOut(static_cast<size_t>(nots_), -1);
+        std::vector<int> pending;                      // the ~ states with positions to come
+        bool matched = false;
+        // Adds a state and every state reached from it without reading, at position at.
+        auto close = [&](int s, size_t at, std::vector<int> &into) {
+            const uint32_t mark = uint32_t(at - from + 1);
+            stack.push_back(s);
+            while (!stack.empty()) {
+                const int k = stack.back();
+                stack.pop_back();
+                if (seen[size_t(k)] == mark) continue;
+                seen[size_t(k)] = mark;
+                const State &st = states_[size_t(k)];
+                switch (st.op) {
+                case Op::Split:
+                    stack.push_back(st.out2);
+                    stack.push_back(st.out);
+                    break;
+                case Op::Match:
+                    if (ends) ends->set(at);
+                    else if (at == n_) matched = true;
+                    break;
+                case Op::Not: {
+                    const Positions &inner = innerEnds(k, at);
+                    const size_t i = size_t(st.not_);
+                    if (resumeOut[i] < 0) {
+                        resume[i] = Positions(n_);
+                        resumeOut[i] = st.out;
+                        pending.push_back(st.not_);
+                    }
+                    resume[i].addMissing(inner, at + 1, n_);
+                    if (!inner.has(at)) stack.push_back(st.out);
+                    break;
+                }
+                default: into.push_back(k); break;
+                }
+            }
+        };
+        close(first, from, now);
+        for (size_t at = from;; at++) {
+            for (size_t i = 0; i < pending.size(); i++)
+                if (resume[size_t(pending[i])].has(at)) close(resumeOut[size_t(pending[i])], at, now);
+            if (at == n_) break;
+            next.clear();
+            for (int k : now)
+                if (reads(states_[size_t(k)], text_[at])) close(states_[size_t(k)].out, at + 1, next);
+            std::swap(now, next);
+            if (now.empty()) {
+                bool more = false;
+                for (int k : pending) more = more || resume[size_t(k)].anyAfter(at);
+                if (!more) break;
+            }
+        }
+        return matched;
+    }
 };
 
 } // namespace
@@ -372,8 +472,7 @@ bool MatchParsedPattern(const char *parsed, const char *text, bool noCase) {
         UBYTE c = UBYTE(text[i]);
         folded[i] = noCase ? Latin1Upper(c) : c;
     }
-    Matcher m(builder.nodes, folded.data(), n);
-    return m.ends(root, 0).has(n);
+    return Machine(builder.nodes, root).Matches(folded.data(), n);
 }
 
 } // namespace tavro::dos

@@ -32,6 +32,11 @@ LONG HostError(int e) {
     case EPERM:
     case EROFS: return ERROR_DISK_WRITE_PROTECTED;
     case ENOMEM: return ERROR_NO_FREE_STORE;
+    case EMFILE:
+    case ENFILE:
+        // A shortage like any other, though not of memory: the log says which.
+        KernelLog("dos: the host has no file descriptor left (%s)\n", strerror(e));
+        return ERROR_NO_FREE_STORE;
     case EFBIG: return ERROR_OBJECT_TOO_LARGE;
     default: return ERROR_SEEK_ERROR;
     }
@@ -183,10 +188,18 @@ bool PutChars(FileRec *f, const char *p, LONG len) {
     return true;
 }
 
-LONG LogicalPosition(FileRec *f) {
-    off_t host = lseek(f->fd, 0, SEEK_CUR);
-    if (f->fh.fh_Flags & FHF_WRITTEN) return LONG(host + f->fh.fh_Pos);
-    return LONG(host - (f->fh.fh_End - f->fh.fh_Pos) - (f->pushback >= 0 ? 1 : 0));
+// The caller's position in the file, in the host's 64 bits.
+int64_t LogicalPosition(FileRec *f) {
+    int64_t host = int64_t(lseek(f->fd, 0, SEEK_CUR));
+    if (f->fh.fh_Flags & FHF_WRITTEN) return host + f->fh.fh_Pos;
+    return host - (f->fh.fh_End - f->fh.fh_Pos) - (f->pushback >= 0 ? 1 : 0);
+}
+
+// A position or size as the 32-bit calls answer it. One past what they can show is never
+// answered wrapped: the call has done its work and answers -1 with "object too large".
+LONG Answer32(int64_t value) {
+    if (value <= 0x7FFFFFFF) return LONG(value);
+    return Fail(ERROR_OBJECT_TOO_LARGE), -1;
 }
 
 // Names the stand-in handlers serve ("*", NIL:, CONSOLE:, CON:, RAW:); a console window's
@@ -385,13 +398,13 @@ LONG Seek(DOSIFace *, BPTR fh, LONG pos, LONG mode) {
     if (!f) return Fail(ERROR_INVALID_LOCK), -1;
     if (f->kind != kDiskFile) return Fail(ERROR_ACTION_NOT_KNOWN), -1;
     if (!FlushOut(f)) return -1;
-    LONG old = LogicalPosition(f);
+    const int64_t old = LogicalPosition(f);
     struct stat st;
     fstat(f->fd, &st);
     int64_t target;
     switch (mode) {
     case OFFSET_BEGINNING: target = pos; break;
-    case OFFSET_CURRENT: target = int64_t(old) + pos; break;
+    case OFFSET_CURRENT: target = old + pos; break;
     case OFFSET_END: target = int64_t(st.st_size) + pos; break;
     default: return Fail(ERROR_SEEK_ERROR), -1;
     }
@@ -399,7 +412,7 @@ LONG Seek(DOSIFace *, BPTR fh, LONG pos, LONG mode) {
     if (target < 0 || target > int64_t(st.st_size)) return Fail(ERROR_SEEK_ERROR), -1;
     DropReadAhead(f);
     lseek(f->fd, off_t(target), SEEK_SET);
-    return old;
+    return Answer32(old);
 }
 
 LONG SetFileSize(DOSIFace *, BPTR fh, LONG offset, LONG mode) {
@@ -408,15 +421,15 @@ LONG SetFileSize(DOSIFace *, BPTR fh, LONG offset, LONG mode) {
     if (f->kind != kDiskFile) return Fail(ERROR_ACTION_NOT_KNOWN), -1;
     if (!CheckWritable(f)) return -1;
     if (!FlushOut(f)) return -1;
-    LONG cur = LogicalPosition(f);
+    const int64_t cur = LogicalPosition(f);
     DropReadAhead(f);
-    lseek(f->fd, cur, SEEK_SET);
+    lseek(f->fd, off_t(cur), SEEK_SET);
     struct stat st;
     fstat(f->fd, &st);
     int64_t size;
     switch (mode) {
     case OFFSET_BEGINNING: size = offset; break;
-    case OFFSET_CURRENT: size = int64_t(cur) + offset; break;
+    case OFFSET_CURRENT: size = cur + offset; break;
     case OFFSET_END: size = int64_t(st.st_size) + offset; break;
     default: return Fail(ERROR_SEEK_ERROR), -1;
     }
@@ -426,7 +439,7 @@ LONG SetFileSize(DOSIFace *, BPTR fh, LONG offset, LONG mode) {
     if (ftruncate(f->fd, off_t(size)) != 0) return Fail(HostError(errno)), -1;
     if (cur > size) lseek(f->fd, off_t(size), SEEK_SET);
     f->written = true;
-    return LONG(size);
+    return Answer32(size);
 }
 
 QUAD GetFileSize(DOSIFace *, BPTR fh) {

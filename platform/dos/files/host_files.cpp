@@ -1,6 +1,7 @@
 #include <tavro/host_files.h>
 #include "../dos_private.h"
 #include "../../core/paths.h"
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -15,17 +16,41 @@ ULONG HostNameOfLock(BPTR lock, char *buffer, ULONG size) {
     return ULONG(host.size());
 }
 
-BOOL HostPathInTree(CONST_STRPTR hostPath) {
-    if (!hostPath || !*hostPath) return FALSE;
-    std::string path = hostPath;
+namespace {
+
+// An absolute form of a host path: relative ones start in the host's current folder.
+bool Absolute(CONST_STRPTR hostPath, std::string &path) {
+    if (!hostPath || !*hostPath) return false;
+    path = hostPath;
     if (path[0] != '/') {
         char here[PATH_MAX];
-        if (!getcwd(here, sizeof here)) return FALSE;
+        if (!getcwd(here, sizeof here)) return false;
         path = std::string(here) + "/" + path;
     }
-    for (const VolumeMapping &v : ListVolumes())
-        if (StaysInside(path, v.hostPath)) return TRUE;
-    return FALSE;
+    return true;
+}
+
+} // namespace
+
+BOOL HostPathInTree(CONST_STRPTR hostPath) {
+    std::string path;
+    return Absolute(hostPath, path) && StaysInside(path, VolumeFolders());
+}
+
+LONG HostPlaceInTree(CONST_STRPTR hostPath, BOOL followLast, LONG *folder, STRPTR name, ULONG nameSize) {
+    if (!folder || !name || nameSize == 0) return EINVAL;
+    *folder = -1;
+    std::string path;
+    if (!Absolute(hostPath, path)) return hostPath && *hostPath ? EACCES : ENOENT;
+    HostPlace place;
+    if (const int error = ResolveHostPath(path, VolumeFolders(), followLast != FALSE, place)) return error;
+    if (place.name.size() >= nameSize) {
+        ReleaseHostPlace(place);
+        return ENAMETOOLONG;
+    }
+    memcpy(name, place.name.c_str(), place.name.size() + 1);
+    *folder = place.folder;
+    return 0;
 }
 
 } // namespace tavro

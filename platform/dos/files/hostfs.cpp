@@ -1,6 +1,7 @@
 // Host folders as dos sees them: entries in dos's order, names matched without regard
 // to case, host times as DateStamps, and the per-folder metadata file.
 #include "filesystem.h"
+#include "folder_index.h"
 #include "../../core/charcase.h"
 #include "../../core/paths.h"
 #include <algorithm>
@@ -187,6 +188,11 @@ std::string MatchHostEntry(const std::string &dirHost, const std::string &name) 
     struct stat st;
     if (lstat((dirHost + "/" + name).c_str(), &st) == 0) return name;
     std::string found;
+    // The index's answer, unless the entry went in the meantime.
+    if (FindIgnoringCase(dirHost, name, found) &&
+        (found.empty() || lstat((dirHost + "/" + found).c_str(), &st) == 0))
+        return found;
+    found.clear();
     if (DIR *d = opendir(dirHost.c_str())) {
         while (dirent *e = readdir(d)) {
             if (IsMetaFile(e->d_name)) continue;

@@ -430,7 +430,7 @@ CommandLineInterface *Cli(DOSIFace *) { return CliOf(CurrentProcess()); }
 // Waits the given number of ticks (1/50 s) on the system clock.
 void Delay(DOSIFace *, ULONG ticks) {
     PollHostChanges();
-    if (LONG(ticks) <= 0) return;
+    if (!ticks) return; // every count is a wait, 2^31 ticks and more too
     Task *self = gIExec->FindTask(nullptr);
     BYTE bit = gIExec->AllocSignal(-1);
     ULONG mask = bit >= 0 ? 1UL << bit : SIGF_SINGLE;

@@ -26,6 +26,10 @@ LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, size_t hostSta
 // (else its output) and in the debug log, naming the command and the process.
 void ReportProgramFault(const tavro::ContainedEnd &end);
 
+// segments.cpp: how many programs run on the calling thread have faulted so far, so that
+// a script can tell a line that faulted from one that chose its return code.
+unsigned FaultedRunsOnThisThread();
+
 // process.cpp: CreateNewProc that also tells how the process ended (with NP_Synchronous
 // the report is complete when the call returns).
 struct ProcessReport {

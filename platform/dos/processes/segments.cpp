@@ -455,7 +455,12 @@ std::string BstrText(BSTR b) {
 
 } // namespace
 
+thread_local unsigned tFaultedRuns = 0;
+
+unsigned FaultedRunsOnThisThread() { return tFaultedRuns; }
+
 void ReportProgramFault(const ContainedEnd &end) {
+    tFaultedRuns++;
     Process *pr = CurrentProcess();
     Task *self = gIExec->FindTask(nullptr);
     const std::string task = self && self->tc_Node.ln_Name ? self->tc_Node.ln_Name : "";

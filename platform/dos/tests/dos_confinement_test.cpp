@@ -4,7 +4,11 @@
 // with a clear error and nothing outside the tree is read, written or deleted.
 #include "dos_fixture.h"
 #include <tavro/host_files.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <set>
 #include <vector>
 
@@ -15,7 +19,7 @@ namespace {
 const std::string kSecret = "host data\n";
 // What the tests put into the tree's root (and take away again).
 const char *const kMadeInTree[] = {"out",         "outfile", "up", "forged", ".tavro-meta", "Libs/outside.library",
-                                   "inlink"};
+                                   "inlink", "nx", "climb", "loop-a", "loop-b", "long", "linked"};
 
 class Confinement : public DosTest {
 protected:
@@ -30,7 +34,7 @@ protected:
         HostWrite(outside_ + "/sample.library", HostRead(SAMPLE_LIBRARY_FILE));
         // Host links inside the tree that point out of it.
         std::error_code ec;
-        for (const char *made : kMadeInTree) fs::remove(root_ + "/" + made, ec);
+        for (const char *made : kMadeInTree) fs::remove_all(root_ + "/" + made, ec);
         fs::create_directory_symlink(outside_, root_ + "/out");
         fs::create_symlink(outside_ + "/secret", root_ + "/outfile");
         fs::create_directory_symlink("..", root_ + "/up");
@@ -45,7 +49,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(OutsideState(), before_) << "something outside the tree changed";
         std::error_code ec;
-        for (const char *made : kMadeInTree) fs::remove(root_ + "/" + made, ec);
+        for (const char *made : kMadeInTree) fs::remove_all(root_ + "/" + made, ec);
         fs::remove_all(outside_, ec);
         DosTest::TearDown();
     }
@@ -201,13 +205,52 @@ TEST_F(Confinement, TheShellsDeleteRemovesALinkNotWhatItPointsTo) {
     fs::remove_all(root_ + "/linked");
 }
 
+// Ways out that a check of the nearest existing folder let through: a link in the tree
+// whose text climbs out behind a folder of the tree ("nx/../../.."), and a path whose real
+// form is longer than the host resolves in one piece (links adding 250-byte folders, then
+// ".." down past the tree); and a path with ".." behind a part that is not made yet.
+void MakeWaysOut(const std::string &root, const std::string &outside) {
+    fs::create_directories(root + "/nx");
+    std::string climb = "nx";
+    for (int i = 0; i < 12; i++) climb += "/..";
+    fs::create_symlink(climb + outside + "/made-by-link", root + "/climb");
+    const std::string part(250, 'p');
+    fs::create_directories(root + "/long/" + part);
+    std::string link = "long/l1";
+    fs::create_directory_symlink(part, root + "/" + link);
+    for (int n = 2; n <= 20; n++) {
+        fs::create_directories(root + "/" + link + "/" + part);
+        const std::string next = "long/l" + std::to_string(n);
+        fs::create_directory_symlink("l" + std::to_string(n - 1) + "/" + part, root + "/" + next);
+        link = next;
+    }
+    fs::create_symlink("loop-b", root + "/loop-a");
+    fs::create_symlink("loop-a", root + "/loop-b");
+}
+
+// A path down the long chain (20 folders of 250 bytes) and 80 steps back up, then to the
+// outside folder.
+std::string PastTheHostsLength(const std::string &root, const std::string &outside) {
+    std::string path = root + "/long/l20";
+    for (int i = 0; i < 80; i++) path += "/..";
+    return path + outside + "/secret";
+}
+
 // What a runtime of the host's own opens by host path is checked against the volumes'
-// folders, links followed.
+// folders, links followed part by part.
 TEST_F(Confinement, HostPathsInTheTreeAreToldFromPathsOutside) {
+    MakeWaysOut(root_, outside_);
     const struct {
         std::string path;
         bool inTree;
     } cases[] = {
+        {root_ + "/climb", false},
+        {PastTheHostsLength(root_, outside_), false},
+        {root_ + "/not-made-yet/../../" + outName_ + "/secret", false},
+        {root_ + "/not-made-yet/deeper/file", true},
+        {root_ + "/long/l20", true},
+        {root_ + "/loop-a", false},
+        {root_ + "/nx/../Libs", true},
         {root_ + "/Libs", true},
         {root_ + "/not-made-yet/file", true},
         {tavro::HostPath("RAM:") + "/file", true}, // a volume of its own, beside the tree
@@ -220,6 +263,64 @@ TEST_F(Confinement, HostPathsInTheTreeAreToldFromPathsOutside) {
         {"", false},
     };
     for (const auto &c : cases) EXPECT_EQ(tavro::HostPathInTree(c.path.c_str()) != 0, c.inTree) << c.path;
+}
+
+// Where a call on a host path acts: the folder holding its last part and that part,
+// reached from the volume's folder with every link read along the way. The place is
+// checked against the host's own idea of the object (its device and inode).
+TEST_F(Confinement, HostPlacesAreResolvedPartByPartInsideTheTree) {
+    MakeWaysOut(root_, outside_);
+    fs::create_directories(root_ + "/linked");
+    HostWrite(root_ + "/linked/kept", "mine");
+    fs::create_directory_symlink("linked", root_ + "/inlink");
+    const struct {
+        std::string path;
+        bool follow;
+        LONG error;
+        std::string object; // the host path of what the place names; "" for a name to be made
+    } cases[] = {
+        {root_ + "/Libs", true, 0, root_ + "/Libs"},
+        {root_, true, 0, root_},
+        {root_ + "/inlink/kept", true, 0, root_ + "/linked/kept"},
+        {root_ + "/inlink", false, 0, root_ + "/inlink"},
+        {root_ + "/outfile", false, 0, root_ + "/outfile"}, // the link itself
+        {root_ + "/nx/../not-made-yet", true, 0, ""},
+        {root_ + "/outfile", true, EACCES, ""},
+        {root_ + "/out/secret", true, EACCES, ""},
+        {root_ + "/up/" + outName_, true, EACCES, ""},
+        {root_ + "/forged", true, EACCES, ""},
+        {root_ + "/climb", true, EACCES, ""},
+        {PastTheHostsLength(root_, outside_), true, EACCES, ""},
+        {root_ + "/../" + outName_ + "/secret", true, EACCES, ""},
+        {outside_ + "/secret", true, EACCES, ""},
+        {root_ + "/not-made-yet/file", true, ENOENT, ""},
+        {root_ + "/linked/kept/x", true, ENOTDIR, ""},
+        {root_ + "/loop-a", true, ELOOP, ""},
+        {root_ + "/" + std::string(300, 'n'), true, ENAMETOOLONG, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 200));
+        LONG folder = -1;
+        char name[256] = "";
+        EXPECT_EQ(tavro::HostPlaceInTree(c.path.c_str(), c.follow, &folder, name, sizeof name), c.error);
+        if (c.error) {
+            EXPECT_EQ(folder, -1);
+            continue;
+        }
+        ASSERT_GE(folder, 0);
+        struct stat placed, host;
+        const int found = fstatat(int(folder), name, &placed, AT_SYMLINK_NOFOLLOW);
+        if (c.object.empty()) {
+            EXPECT_NE(found, 0) << name << " is to be made";
+        } else {
+            ASSERT_EQ(found, 0) << name;
+            ASSERT_EQ(lstat(c.object.c_str(), &host), 0);
+            EXPECT_EQ(placed.st_ino, host.st_ino);
+            EXPECT_EQ(placed.st_dev, host.st_dev);
+        }
+        close(int(folder));
+    }
+    fs::remove_all(root_ + "/linked");
 }
 
 } // namespace

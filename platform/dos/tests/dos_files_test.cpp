@@ -1,8 +1,13 @@
 // dos files: writing, reading back through dos and the host, buffered calls, positions,
 // sizes, names and the protection and sharing rules of opens.
 #include "dos_fixture.h"
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,6 +86,66 @@ TEST_F(DosFiles, SeekReturnsTheOldPositionAndRefusesBeyondTheEnds) {
     IDOS->Close(fh);
 }
 
+// Files past 2 and 4 GiB (sparse on the host): positions are kept whole, a 32-bit answer
+// that cannot hold one is -1 with "object too large" (the call has done its work), and
+// the 64-bit size stays whole.
+TEST_F(DosFiles, PositionsPastTheThirtyTwoBitAnswersAreKeptWhole) {
+    constexpr int64_t kGiB = int64_t(1) << 30;
+    auto make = [&](const char *name, int64_t size, int64_t markAt) {
+        std::filesystem::path path = H(name);
+        HostWrite(path, "");
+        std::filesystem::resize_file(path, uintmax_t(size));
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(markAt);
+        f.put('M');
+        return P(name);
+    };
+    // "answer/IoErr" of a call.
+    auto answer = [](auto call) {
+        IDOS->SetIoErr(0);
+        LONG got = call();
+        return std::to_string(got) + "/" + std::to_string(IDOS->IoErr());
+    };
+    auto seek = [&](BPTR fh, LONG pos, LONG mode) { return answer([=] { return IDOS->Seek(fh, pos, mode); }); };
+    auto setSize = [&](BPTR fh, LONG pos, LONG mode) { return answer([=] { return IDOS->SetFileSize(fh, pos, mode); }); };
+    const std::string tooLarge = "-1/" + std::to_string(ERROR_OBJECT_TOO_LARGE);
+
+    // 4 GiB + 62: the position at the end is not answered wrapped (as 62), and a write
+    // there appends; setting the size to the current position keeps the file.
+    const int64_t big = 4 * kGiB + 62;
+    std::string name = make("big", big, big - 1);
+    BPTR fh = IDOS->Open(name.c_str(), MODE_READWRITE);
+    ASSERT_NE(fh, 0);
+    EXPECT_EQ(seek(fh, 0, OFFSET_END), "0/0");
+    EXPECT_EQ(seek(fh, 0, OFFSET_CURRENT), tooLarge);
+    EXPECT_EQ(IDOS->Write(fh, "tail", 4), 4);
+    EXPECT_EQ(IDOS->GetFileSize(fh), big + 4);
+    EXPECT_EQ(setSize(fh, 0, OFFSET_CURRENT), tooLarge);
+    EXPECT_EQ(IDOS->GetFileSize(fh), big + 4);
+    EXPECT_EQ(setSize(fh, 10, OFFSET_BEGINNING), "10/0");
+    EXPECT_EQ(seek(fh, 0, OFFSET_CURRENT), "10/0") << "a cut file's position moves to its end";
+    IDOS->Close(fh);
+    EXPECT_EQ(std::filesystem::file_size(H("big")), 10u);
+
+    // 6 GiB: a step back of almost 2 GiB from the end, and the steps from there.
+    const int64_t huge = 6 * kGiB, mark = huge - 0x7FFFFFFF;
+    name = make("huge", huge, mark);
+    fh = IDOS->Open(name.c_str(), MODE_OLDFILE);
+    ASSERT_NE(fh, 0);
+    EXPECT_EQ(seek(fh, 0, OFFSET_END), "0/0");
+    EXPECT_EQ(seek(fh, -0x7FFFFFFF, OFFSET_CURRENT), tooLarge);
+    EXPECT_EQ(IDOS->FGetC(fh), 'M') << "the step landed at 6 GiB - (2^31 - 1)";
+    EXPECT_EQ(seek(fh, 0x7FFFFFFF, OFFSET_CURRENT), "-1/" + std::to_string(ERROR_SEEK_ERROR)) << "past the end";
+    EXPECT_EQ(seek(fh, 0x7FFFFFFE, OFFSET_CURRENT), tooLarge);
+    EXPECT_EQ(IDOS->FGetC(fh), -1) << "at the end";
+    EXPECT_EQ(seek(fh, 5, OFFSET_BEGINNING), tooLarge);
+    EXPECT_EQ(seek(fh, 0, OFFSET_CURRENT), "5/0");
+    EXPECT_EQ(seek(fh, 0x7FFFFFFF, OFFSET_BEGINNING), "5/0");
+    EXPECT_EQ(seek(fh, 0, OFFSET_CURRENT), "2147483647/0") << "the last position a 32-bit answer holds";
+    EXPECT_EQ(IDOS->GetFileSize(fh), huge);
+    IDOS->Close(fh);
+}
+
 TEST_F(DosFiles, FileSizeGrowsAndShrinks) {
     DosWrite(P("size"), "abcdef");
     BPTR fh = IDOS->Open(P("size").c_str(), MODE_READWRITE);
@@ -155,6 +220,37 @@ TEST_F(DosFiles, OpenFailuresGiveTheirErrorCodes) {
         EXPECT_EQ(IDOS->IoErr(), c.error) << c.name;
     }
     me->pr_WindowPtr = window;
+
+    // With every file descriptor of the host in use, an open answers a shortage, says
+    // which in the log, and leaves no new file behind.
+    HostWrite(H("there"), "x");
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    rlimit few = limit;
+    few.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256); // so that they are soon all taken
+    setrlimit(RLIMIT_NOFILE, &few);
+    std::vector<int> held;
+    for (int fd; (fd = dup(0)) >= 0;) held.push_back(fd);
+    const int dupError = errno;
+    BPTR old = IDOS->Open(P("there").c_str(), MODE_OLDFILE);
+    LONG oldError = IDOS->IoErr();
+    BPTR fresh = IDOS->Open(P("fresh").c_str(), MODE_NEWFILE);
+    LONG freshError = IDOS->IoErr();
+    for (int fd : held) close(fd);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const std::string log = tavro::DebugTake();
+    tavro::DebugCapture(false);
+    ASSERT_EQ(dupError, EMFILE);
+    EXPECT_EQ(old, 0);
+    EXPECT_EQ(oldError, ERROR_NO_FREE_STORE);
+    EXPECT_EQ(fresh, 0);
+    EXPECT_EQ(freshError, ERROR_NO_FREE_STORE);
+    EXPECT_FALSE(std::filesystem::exists(H("fresh")));
+    EXPECT_NE(log.find("no file descriptor left"), std::string::npos) << log;
+    IDOS->Close(old);
+    IDOS->Close(fresh);
 }
 
 TEST_F(DosFiles, ProtectionBitsAreEnforced) {

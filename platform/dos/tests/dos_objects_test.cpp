@@ -1,6 +1,8 @@
 // dos locks and objects by name: lock sharing, parents and names, the current directory
 // and path syntax, creating, deleting and renaming, metadata, and links.
 #include "dos_fixture.h"
+#include <task_harness.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,79 @@ protected:
         return fib;
     }
 };
+
+// A name of another case, or one that is not there, is looked up in a large drawer while
+// the drawer changes underneath: by the host, by another task, and by being replaced; and
+// in more drawers than are kept indexed at once.
+TEST_F(DosObjects, NamesOfAnyCaseAreFoundWhileTheDrawerChangesUnderneath) {
+    // The host's entry a name leads to, or "" when Lock finds nothing.
+    auto found = [&](const std::string &name) -> std::string {
+        BPTR lock = IDOS->Lock(P(name).c_str(), SHARED_LOCK);
+        if (!lock) {
+            EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_NOT_FOUND) << name;
+            return "";
+        }
+        std::string full = NameOf(lock);
+        IDOS->UnLock(lock);
+        return full.substr(full.find_last_of('/') + 1);
+    };
+    const std::string drawer = H("drawer");
+    mkdir(drawer.c_str(), 0755);
+    for (int i = 0; i < 3000; i++) HostWrite(drawer + "/entry" + std::to_string(i), "");
+    HostWrite(drawer + "/Readme", "");
+    EXPECT_EQ(found("drawer/README"), "Readme");
+    EXPECT_EQ(found("drawer/ENTRY2999"), "entry2999");
+    EXPECT_EQ(found("drawer/missing"), "");
+
+    HostWrite(drawer + "/Missing", "");
+    EXPECT_EQ(found("drawer/MISSING"), "Missing") << "made by the host";
+    rename((drawer + "/Missing").c_str(), (drawer + "/Moved").c_str());
+    EXPECT_EQ(found("drawer/missing"), "") << "renamed by the host";
+    EXPECT_EQ(found("drawer/MOVED"), "Moved");
+    unlink((drawer + "/Moved").c_str());
+    EXPECT_EQ(found("drawer/moved"), "") << "deleted by the host";
+    mkdir((drawer + "/Sub").c_str(), 0755);
+    EXPECT_EQ(found("drawer/SUB"), "Sub");
+    {
+        tavro::testing::TaskGroup group;
+        tavro::testing::Worker other(group, "other task");
+        const std::string name = P("drawer/Tasked");
+        other.Run([name] { IDOS->Close(IDOS->Open(name.c_str(), MODE_NEWFILE)); });
+    }
+    EXPECT_EQ(found("drawer/TASKED"), "Tasked") << "made by another task";
+    EXPECT_EQ(IDOS->Rename(P("drawer/tasked").c_str(), P("drawer/Renamed").c_str()), DOSTRUE);
+    EXPECT_EQ(found("drawer/tasked"), "");
+    EXPECT_EQ(found("drawer/RENAMED"), "Renamed");
+    // Two entries that differ only in case: either is the answer, and the other is found
+    // once the first is gone.
+    HostWrite(drawer + "/twin", "");
+    HostWrite(drawer + "/TWIN", "");
+    const std::string twin = found("drawer/Twin");
+    EXPECT_TRUE(twin == "twin" || twin == "TWIN") << twin;
+    unlink((drawer + "/" + twin).c_str());
+    EXPECT_EQ(found("drawer/Twin"), twin == "twin" ? "TWIN" : "twin");
+
+    // The drawer replaced by another of the same name.
+    rename(drawer.c_str(), H("old drawer").c_str());
+    mkdir(drawer.c_str(), 0755);
+    HostWrite(drawer + "/Other", "");
+    EXPECT_EQ(found("drawer/README"), "") << "the old drawer's entry";
+    EXPECT_EQ(found("drawer/OTHER"), "Other");
+    EXPECT_EQ(found("old drawer/readme"), "Readme") << "the old drawer under its new name";
+
+    // More drawers than are indexed at once, then changes in the first of them.
+    for (int i = 0; i < 80; i++) {
+        const std::string name = "many" + std::to_string(i);
+        mkdir(H(name).c_str(), 0755);
+        HostWrite(H(name) + "/Inside", "");
+        EXPECT_EQ(found(name + "/INSIDE"), "Inside") << name;
+    }
+    HostWrite(H("many0") + "/Late", "");
+    unlink((H("many0") + "/Inside").c_str());
+    EXPECT_EQ(found("many0/LATE"), "Late");
+    EXPECT_EQ(found("many0/inside"), "");
+    EXPECT_EQ(found("many79/inside"), "Inside");
+}
 
 TEST_F(DosObjects, SharedAndExclusiveLocksConflictAsOnThePlatform) {
     DosWrite(P("f"), "x");

@@ -1,5 +1,7 @@
 // Wildcard patterns, folder scans and path texts of dos.library.
 #include "dos_fixture.h"
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +70,61 @@ TEST_F(DosPatterns, APatternTableMatches) {
     }
 }
 
+std::string Unhex(const char *hex) {
+    std::string out;
+    if (strcmp(hex, "-") == 0) return out;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) out += char(std::stoi(std::string(hex + i, 2), nullptr, 16));
+    return out;
+}
+
+bool MatchesWhole(const std::string &pattern, const std::string &text, bool noCase) {
+    std::vector<char> parsed(2 * pattern.size() + 2);
+    LONG kind = noCase ? IDOS->ParsePatternNoCase(pattern.c_str(), parsed.data(), LONG(parsed.size()))
+                       : IDOS->ParsePattern(pattern.c_str(), parsed.data(), LONG(parsed.size()));
+    EXPECT_GE(kind, 0) << pattern;
+    return (noCase ? IDOS->MatchPatternNoCase(parsed.data(), text.c_str())
+                   : IDOS->MatchPattern(parsed.data(), text.c_str())) != 0;
+}
+
+// Random patterns of every element, with and without regard to case, against answers the
+// host's python3 works out from the wildcard rules (and, where there is no ~, from
+// Python's regular expressions as well).
+TEST_F(DosPatterns, RandomPatternsMatchAsTheRulesSay) {
+    FILE *pipe = popen("python3 '" PATTERN_REFERENCE "' 7 20000", "r");
+    ASSERT_NE(pipe, nullptr);
+    char pattern[4096], text[64];
+    int noCase = 0, want = 0;
+    long checked = 0, wrong = 0, matching = 0;
+    while (fscanf(pipe, "%4095s %63s %d %d", pattern, text, &noCase, &want) == 4) {
+        const std::string p = Unhex(pattern), t = Unhex(text);
+        checked++;
+        matching += want;
+        if (MatchesWhole(p, t, noCase) != bool(want) && wrong++ < 20)
+            ADD_FAILURE() << "\"" << p << "\" against \"" << t << "\"" << (noCase ? " (no case)" : "") << " should "
+                          << (want ? "" : "not ") << "match";
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "python3 gave its answers";
+    EXPECT_EQ(checked, 20000);
+    EXPECT_GT(matching, 2000) << "enough of them match";
+    EXPECT_EQ(wrong, 0);
+}
+
+// #? then a#? K times then b, against 2K + 10 letters a: the answer comes in time in
+// proportion to pattern and text, not to their cube.
+TEST_F(DosPatterns, ManyStarsAgainstALongNearMissAreQuick) {
+    constexpr int K = 1000;
+    std::string pattern = "#?";
+    for (int i = 0; i < K; i++) pattern += "a#?";
+    pattern += "b";
+    for (bool noCase : {false, true}) {
+        SCOPED_TRACE(noCase ? "no case" : "case");
+        EXPECT_FALSE(MatchesWhole(pattern, std::string(2 * K + 10, 'a'), noCase));
+        EXPECT_TRUE(MatchesWhole(pattern, std::string(2 * K + 10, 'a') + "b", noCase));
+        EXPECT_TRUE(MatchesWhole(pattern, std::string(K, 'a') + "b", noCase));
+        EXPECT_FALSE(MatchesWhole(pattern, std::string(K - 1, 'a') + "b", noCase)) << "K letters a are needed";
+    }
+}
+
 TEST_F(DosPatterns, ParsingTellsWildcardsAndRefusesBadPatterns) {
     char parsed[64];
     EXPECT_EQ(IDOS->ParsePattern("plain.txt", parsed, sizeof parsed), 0);
@@ -75,11 +132,17 @@ TEST_F(DosPatterns, ParsingTellsWildcardsAndRefusesBadPatterns) {
     EXPECT_NE(IDOS->MatchPattern(parsed, "plain.txt"), 0);
     EXPECT_EQ(IDOS->MatchPattern(parsed, "plain.txT"), 0);
     EXPECT_EQ(IDOS->ParsePattern("a#?", parsed, sizeof parsed), 1);
-    for (const char *bad : {"(a|b", "a)", "[a-c", "#", "a~"}) {
+    // Nesting is refused past 64 levels of parentheses, # and ~ together, never matched
+    // as deep as the pattern goes.
+    const std::string deepStars = std::string(65, '#') + "a";
+    const std::string deepNots = std::string(40, '(') + std::string(25, '~') + "a" + std::string(40, ')');
+    for (const char *bad : {"(a|b", "a)", "[a-c", "#", "a~", deepStars.c_str(), deepNots.c_str()}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(IDOS->ParsePattern(bad, parsed, sizeof parsed), -1);
+        std::vector<char> room(2 * strlen(bad) + 1);
+        EXPECT_EQ(IDOS->ParsePattern(bad, room.data(), LONG(room.size())), -1);
         EXPECT_EQ(IDOS->IoErr(), ERROR_BAD_TEMPLATE);
     }
+    EXPECT_TRUE(MatchesWhole(std::string(64, '#') + "a", "aaa", false)) << "64 levels are kept";
     // Twice the pattern's length and one more is always enough; less may not be.
     const char *pattern = "#?.(a|b)";
     std::vector<char> exact(2 * strlen(pattern) + 1, 'x');

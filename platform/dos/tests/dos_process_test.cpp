@@ -228,6 +228,12 @@ TEST_F(DosProcess, DelayWaitsTicksOnTheSystemClock) {
     EXPECT_EQ(tavro::ClockMicros() - start, 1060000u);
     IDOS->Delay(0);
     EXPECT_EQ(tavro::ClockMicros() - start, 1060000u);
+    // Counts that do not fit a signed word are waits as long as the others.
+    for (ULONG ticks : {0x80000000u, 0xFFFFFFFFu}) {
+        start = tavro::ClockMicros();
+        IDOS->Delay(ticks);
+        EXPECT_EQ(tavro::ClockMicros() - start, UQUAD(ticks) * 20000u) << ticks;
+    }
 }
 
 namespace {

@@ -1,63 +1,16 @@
 // Range bookkeeping and host-mapped arenas (chip memory, executable memory).
 #include "arena.h"
 #include "../kernel.h"
+#include <algorithm>
+#include <cstdio>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace tavro {
 
 namespace {
 uintptr_t AlignUp(uintptr_t v, ULONG align) { return (v + align - 1) & ~uintptr_t(align - 1); }
 } // namespace
-
-void RangeAllocator::Reset(uintptr_t base, ULONG size) {
-    base_ = base;
-    size_ = size;
-    freeBytes_ = size;
-    free_.clear();
-    if (size) free_[base] = size;
-}
-
-uintptr_t RangeAllocator::Take(ULONG len, ULONG align) {
-    if (!len || len > freeBytes_) return 0;
-    for (auto it = free_.begin(); it != free_.end(); ++it) {
-        uintptr_t start = it->first;
-        ULONG avail = it->second;
-        uintptr_t at = AlignUp(start, align);
-        ULONG lead = ULONG(at - start);
-        if (lead >= avail || avail - lead < len) continue;
-        ULONG tail = avail - lead - len;
-        free_.erase(it);
-        if (lead) free_[start] = lead;
-        if (tail) free_[at + len] = tail;
-        freeBytes_ -= len;
-        return at;
-    }
-    return 0;
-}
-
-void RangeAllocator::Give(uintptr_t start, ULONG len) {
-    if (!len) return;
-    freeBytes_ += len;
-    auto next = free_.lower_bound(start);
-    if (next != free_.end() && start + len == next->first) {
-        len += next->second;
-        next = free_.erase(next);
-    }
-    if (next != free_.begin()) {
-        auto prev = std::prev(next);
-        if (prev->first + prev->second == start) {
-            prev->second += len;
-            return;
-        }
-    }
-    free_[start] = len;
-}
-
-ULONG RangeAllocator::Largest() const {
-    ULONG best = 0;
-    for (const auto &r : free_) best = r.second > best ? r.second : best;
-    return best;
-}
 
 bool MappedArena::AddChunk(ULONG atLeast) {
     ULONG size = atLeast > chunkSize_ ? ULONG(AlignUp(atLeast, 65536)) : chunkSize_;
@@ -118,6 +71,119 @@ ULONG MappedArena::Largest() const {
     ULONG best = 0;
     for (const RangeAllocator &c : chunks_) best = c.Largest() > best ? c.Largest() : best;
     return best;
+}
+
+void RangeAllocator::Reset(uintptr_t base, ULONG size) {
+    base_ = base;
+    size_ = size;
+    freeBytes_ = 0;
+    byStart_.clear();
+    bySize_.clear();
+    if (size) Add(base, size);
+}
+
+void RangeAllocator::Add(uintptr_t start, ULONG len) {
+    byStart_[start] = len;
+    bySize_.insert({len, start});
+    freeBytes_ += len;
+}
+
+void RangeAllocator::Remove(std::map<uintptr_t, ULONG>::iterator it) {
+    bySize_.erase({it->second, it->first});
+    freeBytes_ -= it->second;
+    byStart_.erase(it);
+}
+
+uintptr_t RangeAllocator::Take(ULONG len, ULONG align) {
+    if (!len || len > freeBytes_) return 0;
+    for (auto it = bySize_.lower_bound({len, 0}); it != bySize_.end(); ++it) {
+        const auto [avail, start] = *it;
+        const uintptr_t at = AlignUp(start, align);
+        const ULONG lead = ULONG(at - start);
+        if (lead >= avail || avail - lead < len) continue;
+        const ULONG tail = avail - lead - len;
+        Remove(byStart_.find(start));
+        if (lead) Add(start, lead);
+        if (tail) Add(at + len, tail);
+        return at;
+    }
+    return 0;
+}
+
+void RangeAllocator::Give(uintptr_t start, ULONG len) {
+    if (!len) return;
+    auto next = byStart_.lower_bound(start);
+    if (next != byStart_.end() && start + len == next->first) {
+        len += next->second;
+        auto after = std::next(next);
+        Remove(next);
+        next = after;
+    }
+    if (next != byStart_.begin()) {
+        auto prev = std::prev(next);
+        if (prev->first + prev->second == start) {
+            start = prev->first;
+            len += prev->second;
+            Remove(prev);
+        }
+    }
+    Add(start, len);
+}
+
+namespace {
+
+// The mapped ranges of the address space below the limit, in address order.
+std::vector<std::pair<uintptr_t, uintptr_t>> MappedRanges() {
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    if (FILE *maps = fopen("/proc/self/maps", "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, maps)) {
+            unsigned long long from = 0, to = 0;
+            if (sscanf(line, "%llx-%llx", &from, &to) == 2 && from < kAddressLimit)
+                ranges.push_back({uintptr_t(from), uintptr_t(std::min<unsigned long long>(to, kAddressLimit))});
+        }
+        fclose(maps);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
+}
+
+} // namespace
+
+bool ReservedRegion::Reserve(ULONG most) {
+    // Room left below and above the region: the host's heap grows up from below a gap,
+    // and the host puts its next mappings just below the ones above it.
+    constexpr uintptr_t kLowest = 16u << 20, kRoom = 32u << 20, kSmallest = 64u << 20;
+    if (size_) return true;
+    uintptr_t bestStart = 0, bestLen = 0, from = kLowest;
+    auto gap = [&](uintptr_t to) {
+        if (to > from && to - from > bestLen) bestStart = from, bestLen = to - from;
+    };
+    for (const auto &[start, end] : MappedRanges()) {
+        gap(start);
+        from = std::max(from, end);
+    }
+    gap(kAddressLimit);
+    if (bestLen < 2 * kRoom + kSmallest) return false;
+    uintptr_t len = std::min<uintptr_t>(most, bestLen - 2 * kRoom) & ~uintptr_t(65535);
+    void *want = reinterpret_cast<void *>(bestStart + kRoom);
+    void *p = mmap(want, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return false;
+    if (p != want) {
+        munmap(p, len);
+        return false;
+    }
+    size_ = ULONG(len);
+    ranges_.Reset(reinterpret_cast<uintptr_t>(p), size_);
+    return true;
+}
+
+void ReservedRegion::DropPages(uintptr_t start, ULONG len) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = AlignUp(start, ULONG(page)), to = (start + len) & ~(page - 1);
+    if (to <= from) return;
+    mmap(reinterpret_cast<void *>(from), to - from, PROT_READ | PROT_WRITE,
+         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
 }
 
 } // namespace tavro

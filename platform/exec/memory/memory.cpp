@@ -2,7 +2,9 @@
 // registered while live; double frees, frees of unknown pointers, frees by the wrong
 // call and trampled guards are reported loudly and counted, since this is the memory
 // net of a target that no sanitizer runs on. Freed blocks are poisoned and held back
-// for a while, so that a second free of them is recognised as such.
+// for a while, so that a second free of them is recognised as such; the quarantine has a
+// fixed budget, and the oldest blocks go back to the allocator first, so that memory
+// freed is served again however long the system runs.
 #include "../kernel.h"
 #include "arena.h"
 #include "memory_private.h"
@@ -27,14 +29,23 @@ constexpr ULONG kChipArenaSize = 16u << 20;
 constexpr ULONG kCodeChunkSize = 4u << 20;
 constexpr size_t kQuarantineBlocks = 1024;
 constexpr size_t kQuarantineBytes = 8u << 20;
-// Ordinary memory comes from the host; AvailMem reports it as this much fast memory.
-constexpr ULONG kFastMemoryTotal = 512u << 20;
+// Ordinary memory comes from a region reserved at the first allocation, this big at the
+// most: it leaves the rest of the low addresses to the host's own mappings and to those a
+// program or test asks for at an address of its choice (0x20000000, 0x30000000 and
+// 0x60000000 stay free in the usual layouts).
+constexpr ULONG kOrdinaryMost = 448u << 20;
+// Without that region it comes from the host's heap; AvailMem reports this much then.
+constexpr ULONG kHostMemoryTotal = 512u << 20;
+// A freed block this large has its ends poisoned and the pages between given back to the
+// host (they read as zeros until used again), instead of being poisoned whole.
+constexpr ULONG kDropPagesFrom = 256u << 10;
+constexpr ULONG kPoisonedEnds = 64u << 10;
 constexpr ULONG kLargestRequest = 0x7FFF0000u;
 
 constexpr UBYTE kGuardPattern[4] = {0x5A, 0xC3, 0x96, 0x3C};
 constexpr UBYTE kPoisonPattern[4] = {0xDE, 0xAD, 0xBE, 0xEF};
 
-enum class Source : UBYTE { Heap, Chip, Code };
+enum class Source : UBYTE { Ordinary, Chip, Code, Host };
 
 struct Block {
     uintptr_t raw;
@@ -51,28 +62,30 @@ struct State {
     std::map<uintptr_t, Block> freed; // freed and held back, by the address handed out
     std::deque<uintptr_t> quarantine; // freed blocks in the order they were freed
     size_t quarantineBytes = 0;
+    ULONG heldBytes[4] = {}; // of the quarantine, by source
     long liveCounted = 0;
     long liveKernel = 0;
-    uint64_t fastInUse = 0;
+    uint64_t hostInUse = 0; // bytes handed out from the host's heap
     long failAfter = -1;
     long failuresLeft = 0; // failures still to come once failAfter has run out
     MappedArena chip{"chip", kChipArenaSize, false, PROT_READ | PROT_WRITE | PROT_EXEC};
     MappedArena code{"executable", kCodeChunkSize, true, PROT_READ | PROT_WRITE | PROT_EXEC};
+    ReservedRegion ordinary;
 };
 
 // Never destroyed: kernel records may be freed while the host process exits.
 State &S() {
     static State *s = [] {
-        // Large blocks from the host's heap rather than mappings of their own: under the
-        // emulator every new mapping lies above the last one, address space given back is
-        // not taken again, and a process that loads and frees large blocks again and again
-        // (a library's window per test) soon gets them above 0x80000000, where they fail.
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
         // The arenas are mapped with the first allocation: mapped on first use, late in a
         // long run, they would land above 0x80000000 and leave no chip or executable memory.
         State *fresh = new State;
         fresh->chip.Reserve();
         fresh->code.Reserve();
+        if (!fresh->ordinary.Reserve(kOrdinaryMost)) {
+            // Only the host's heap is left, whose addresses are checked block by block.
+            KernelLog("memory: no room below 0x80000000 for ordinary memory; the host's heap serves it\n");
+            mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        }
         return fresh;
     }();
     return *s;
@@ -80,16 +93,24 @@ State &S() {
 
 std::atomic<unsigned long> gErrors{0};
 
+// The pattern lies by address, so every aligned word of it is the same.
 void FillPattern(void *p, size_t len, const UBYTE (&pattern)[4]) {
     UBYTE *b = static_cast<UBYTE *>(p);
-    for (size_t i = 0; i < len; i++) b[i] = pattern[(reinterpret_cast<uintptr_t>(b) + i) & 3];
+    const uintptr_t at = reinterpret_cast<uintptr_t>(b);
+    size_t i = 0;
+    for (; i < len && ((at + i) & 3); i++) b[i] = pattern[(at + i) & 3];
+    uint32_t word;
+    memcpy(&word, pattern, 4);
+    for (; i + 4 <= len; i += 4) memcpy(b + i, &word, 4);
+    for (; i < len; i++) b[i] = pattern[(at + i) & 3];
 }
 
 uintptr_t TakeRaw(State &s, Source src, ULONG len, ULONG align) {
     switch (src) {
+    case Source::Ordinary: return s.ordinary.Take(len, align);
     case Source::Chip: return s.chip.Take(len, align);
     case Source::Code: return s.code.Take(len, align);
-    case Source::Heap: {
+    case Source::Host: {
         void *p = nullptr;
         return posix_memalign(&p, align, len) == 0 ? reinterpret_cast<uintptr_t>(p) : 0;
     }
@@ -101,7 +122,8 @@ void GiveRaw(State &s, const Block &b) {
     switch (b.source) {
     case Source::Chip: s.chip.Give(b.raw, b.rawSize); break;
     case Source::Code: s.code.Give(b.raw, b.rawSize); break;
-    case Source::Heap: free(reinterpret_cast<void *>(b.raw)); break;
+    case Source::Ordinary: s.ordinary.Give(b.raw, b.rawSize); break;
+    case Source::Host: free(reinterpret_cast<void *>(b.raw)); break;
     }
 }
 
@@ -111,6 +133,7 @@ void Evict(State &s) {
     auto it = s.freed.find(user);
     if (it == s.freed.end()) return;
     s.quarantineBytes -= it->second.rawSize;
+    s.heldBytes[int(it->second.source)] -= it->second.rawSize;
     GiveRaw(s, it->second);
     s.freed.erase(it);
 }
@@ -119,12 +142,22 @@ void Quarantine(State &s, const Block &b, uintptr_t user) {
     s.freed[user] = b;
     s.quarantine.push_back(user);
     s.quarantineBytes += b.rawSize;
+    s.heldBytes[int(b.source)] += b.rawSize;
     while (s.quarantine.size() > 1 && (s.quarantine.size() > kQuarantineBlocks || s.quarantineBytes > kQuarantineBytes))
         Evict(s);
 }
 
 const char *SourceName(Source src) {
     return src == Source::Chip ? "chip" : src == Source::Code ? "executable" : "ordinary";
+}
+
+// Freed memory is overwritten so a use after free shows; the middle of a large block of
+// the region is given back to the host instead, which costs no writes.
+void PoisonFreed(const Block &b, uintptr_t user) {
+    if (b.source != Source::Ordinary || b.size < kDropPagesFrom) return Poison(reinterpret_cast<void *>(user), b.size);
+    Poison(reinterpret_cast<void *>(user), kPoisonedEnds);
+    Poison(reinterpret_cast<void *>(user + b.size - kPoisonedEnds), kPoisonedEnds);
+    ReservedRegion::DropPages(user + kPoisonedEnds, b.size - 2 * kPoisonedEnds);
 }
 
 // The live block whose handed-out range holds a, if any.
@@ -194,9 +227,11 @@ APTR Allocate(ULONG size, ULONG flags, Owner owner, ULONG align) {
     // the block's end, so an overrun by a single byte shows.
     ULONG front = align;
     ULONG total = front + AlignUp(size + kGuardBytes, 16);
-    Source src = (flags & MEMF_CHIP) ? Source::Chip : (flags & MEMF_EXECUTABLE) ? Source::Code : Source::Heap;
-
     State &s = S();
+    Source src = (flags & MEMF_CHIP)         ? Source::Chip
+                 : (flags & MEMF_EXECUTABLE) ? Source::Code
+                 : s.ordinary.Reserved()     ? Source::Ordinary
+                                             : Source::Host;
     std::lock_guard<std::mutex> g(s.lock);
     if (owner != Owner::Kernel && (s.failAfter >= 0 || s.failuresLeft > 0)) {
         if (s.failAfter <= 0) {
@@ -208,7 +243,7 @@ APTR Allocate(ULONG size, ULONG flags, Owner owner, ULONG align) {
         s.failAfter--;
     }
     uintptr_t raw = TakeRaw(s, src, total, align);
-    if (!raw && src != Source::Heap) {
+    if (!raw && src != Source::Host) {
         // Blocks held back after their free may be what stands in the way.
         while (!s.quarantine.empty()) Evict(s);
         raw = TakeRaw(s, src, total, align);
@@ -231,7 +266,7 @@ APTR Allocate(ULONG size, ULONG flags, Owner owner, ULONG align) {
     s.live[user] = b;
     if (owner == Owner::Kernel) s.liveKernel++;
     else s.liveCounted++;
-    if (src == Source::Heap) s.fastInUse += size;
+    if (src == Source::Host) s.hostInUse += size;
     return reinterpret_cast<APTR>(user);
 }
 
@@ -266,8 +301,8 @@ bool Release(APTR p, Owner owner, const char *call, const ULONG *expectedSize) {
     s.live.erase(it);
     if (owner == Owner::Kernel) s.liveKernel--;
     else s.liveCounted--;
-    if (b.source == Source::Heap) s.fastInUse -= b.size;
-    Poison(p, b.size);
+    if (b.source == Source::Host) s.hostInUse -= b.size;
+    PoisonFreed(b, a);
     Quarantine(s, b, a);
     return true;
 }
@@ -284,7 +319,7 @@ void ForEachCodeBlock(void (*f)(uintptr_t start, ULONG len)) {
     State &s = S();
     std::lock_guard<std::mutex> g(s.lock);
     for (const auto &[user, b] : s.live)
-        if (b.source != Source::Heap) f(user, b.size);
+        if (b.source == Source::Chip || b.source == Source::Code) f(user, b.size);
 }
 
 namespace {
@@ -325,7 +360,8 @@ ULONG TypeOfMem(ExecIFace *, CONST_APTR address) {
     switch (in->second.source) {
     case Source::Chip: return MEMF_PUBLIC | MEMF_CHIP;
     case Source::Code: return MEMF_PUBLIC | MEMF_FAST | MEMF_EXECUTABLE;
-    case Source::Heap: break;
+    case Source::Ordinary:
+    case Source::Host: break;
     }
     return MEMF_PUBLIC | MEMF_FAST;
 }
@@ -336,13 +372,23 @@ ULONG AvailMem(ExecIFace *, ULONG flags) {
     if (!chip && !fast) chip = fast = true;
     State &s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    ULONG fastFree = s.fastInUse >= kFastMemoryTotal ? 0 : ULONG(kFastMemoryTotal - s.fastInUse);
-    if (flags & MEMF_TOTAL) return (chip ? s.chip.Total() : 0) + (fast ? kFastMemoryTotal : 0);
+    // Blocks held back after their free are free memory: an allocation that needs their
+    // room takes it back. For the largest block they go back first, so the answer is what
+    // one allocation can get.
+    if (flags & MEMF_LARGEST)
+        while (!s.quarantine.empty()) Evict(s);
+    const ULONG *held = s.heldBytes;
+    const bool region = s.ordinary.Reserved();
+    const ULONG fastTotal = region ? s.ordinary.Total() : kHostMemoryTotal;
+    const ULONG fastFree = region                            ? s.ordinary.FreeBytes() + held[int(Source::Ordinary)]
+                           : s.hostInUse >= kHostMemoryTotal ? 0
+                                                             : ULONG(kHostMemoryTotal - s.hostInUse);
+    if (flags & MEMF_TOTAL) return (chip ? s.chip.Total() : 0) + (fast ? fastTotal : 0);
     if (flags & MEMF_LARGEST) {
-        ULONG c = chip ? s.chip.Largest() : 0, f = fast ? fastFree : 0;
+        ULONG c = chip ? s.chip.Largest() : 0, f = fast ? (region ? s.ordinary.Largest() : fastFree) : 0;
         return c > f ? c : f;
     }
-    return (chip ? s.chip.FreeBytes() : 0) + (fast ? fastFree : 0);
+    return (chip ? s.chip.FreeBytes() + held[int(Source::Chip)] : 0) + (fast ? fastFree : 0);
 }
 
 void CopyMem(ExecIFace *, CONST_APTR src, APTR dst, ULONG size) {

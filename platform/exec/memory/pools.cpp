@@ -40,6 +40,7 @@ struct Pool {
     bool protect;
     std::mutex lock;
     std::map<uintptr_t, Puddle> puddles;
+    std::set<uintptr_t> roomy;               // puddles not found full since a block went back
     uintptr_t lastPuddle = 0;                // the puddle the last block came from
     std::map<uintptr_t, PooledBlock> blocks; // by the address handed out
     std::deque<uintptr_t> recent;            // recently freed addresses, to name double frees
@@ -86,8 +87,10 @@ APTR AllocFromPool(Pool *pool, ULONG size, bool vec) {
     }
     ULONG len = ChunkLength(pool, size);
     uintptr_t chunk = 0, puddleStart = 0;
-    // The puddle that served last is tried first, and puddles without the room are passed
-    // by, so that a pool of many full puddles does not make every allocation search them.
+    // The puddle that served last is tried first, then the others that had room when last
+    // looked at. One found without room for a block stays out of the search until a block
+    // goes back to it, so that filling a pool of many puddles does not search the full ones
+    // again at every new puddle.
     auto take = [&](uintptr_t start, Puddle &puddle) {
         if (pool->puddleSize - puddle.used < len || !(chunk = puddle.ranges.Take(len, pool->align))) return false;
         puddle.used += len;
@@ -95,15 +98,20 @@ APTR AllocFromPool(Pool *pool, ULONG size, bool vec) {
         return true;
     };
     auto last = pool->puddles.find(pool->lastPuddle);
-    if (last == pool->puddles.end() || !take(last->first, last->second))
-        for (auto &[start, puddle] : pool->puddles)
-            if (take(start, puddle)) break;
+    if (last == pool->puddles.end() || !take(last->first, last->second)) {
+        if (last != pool->puddles.end()) pool->roomy.erase(last->first);
+        for (auto it = pool->roomy.begin(); it != pool->roomy.end() && !chunk;) {
+            if (take(*it, pool->puddles[*it])) break;
+            it = pool->roomy.erase(it);
+        }
+    }
     if (!chunk) {
         // Clearing is done block by block, so the puddle itself need not be cleared.
         APTR mem = Allocate(pool->puddleSize, pool->flags & ~MEMF_CLEAR, Owner::Puddle, pool->align);
         if (!mem) return nullptr;
         puddleStart = reinterpret_cast<uintptr_t>(mem);
         Puddle &puddle = pool->puddles[puddleStart];
+        pool->roomy.insert(puddleStart);
         puddle.ranges.Reset(puddleStart, pool->puddleSize);
         chunk = puddle.ranges.Take(len, pool->align);
         puddle.used = len;
@@ -163,7 +171,10 @@ void FreeToPool(Pool *pool, APTR mem, const ULONG *size, bool vec, const char *c
         puddle.used -= b.chunkLen;
         if (!puddle.used) {
             pool->puddles.erase(b.puddle);
+            pool->roomy.erase(b.puddle);
             Release(reinterpret_cast<APTR>(b.puddle), Owner::Puddle, call);
+        } else {
+            pool->roomy.insert(b.puddle);
         }
     }
     pool->recent.push_back(user);
@@ -182,6 +193,7 @@ void FlushPoolLocked(Pool *pool, const char *call) {
     for (const auto &entry : pool->puddles) Release(reinterpret_cast<APTR>(entry.first), Owner::Puddle, call);
     pool->blocks.clear();
     pool->puddles.clear();
+    pool->roomy.clear();
     pool->recent.clear();
     pool->recentSet.clear();
 }
@@ -269,3 +281,14 @@ void InstallPoolMethods(ExecIFace *i) {
 }
 
 } // namespace tavro::memory
+
+namespace tavro {
+
+long PoolsNamed(const char *name) {
+    std::lock_guard<std::mutex> g(memory::gPoolsLock);
+    long n = 0;
+    for (const memory::Pool *pool : memory::Pools()) n += pool->name == name;
+    return n;
+}
+
+} // namespace tavro

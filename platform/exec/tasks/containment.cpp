@@ -204,7 +204,7 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
     FreshStack stack;
     if (stackBytes && !MapStack(stackBytes, &stack)) return false;
     Task *self = gIExec->FindTask(nullptr);
-    const BYTE forbid = gSysBase->TDNestCnt, disable = gSysBase->IDNestCnt;
+    const NestingState nesting = SaveNesting();
     APTR spLower = self ? self->tc_SPLower : nullptr, spUpper = self ? self->tc_SPUpper : nullptr;
     // Volatile: read again after a jump back, whatever the compiler kept in registers. On
     // the stack, so that a task that ends inside the run leaves nothing behind.
@@ -238,8 +238,7 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
         }
     } else if (self && gSysBase->ThisTask == self) {
         // The run was cut short: what it left of Forbid and Disable goes with it.
-        gSysBase->TDNestCnt = forbid;
-        gSysBase->IDNestCnt = disable;
+        RestoreNesting(nesting);
     }
     tRecovery = r->outer;
     tLaunch = outerLaunch;

@@ -444,9 +444,18 @@ BYTE SetTaskPri(ExecIFace *, Task *t, LONG pri) {
     return old;
 }
 
-void Forbid(ExecIFace *) { gSysBase->TDNestCnt++; }
+// The nesting bytes hold 127 Forbids and 127 Disables; deeper ones are counted by the
+// task's own thread.
+thread_local ULONG tForbidsBeyondByte = 0;
+thread_local ULONG tDisablesBeyondByte = 0;
+
+void Forbid(ExecIFace *) {
+    if (gSysBase->TDNestCnt == 127) tForbidsBeyondByte++;
+    else gSysBase->TDNestCnt++;
+}
 
 void Permit(ExecIFace *) {
+    if (tForbidsBeyondByte) return void(tForbidsBeyondByte--);
     if (--gSysBase->TDNestCnt < 0 && gInterruptDepth == 0 && tCurrent && gSysBase->ThisTask == tCurrent) {
         std::unique_lock<std::mutex> lk(gSchedLock);
         DrainPending(lk);
@@ -458,9 +467,13 @@ void Permit(ExecIFace *) {
     }
 }
 
-void Disable(ExecIFace *) { gSysBase->IDNestCnt++; }
+void Disable(ExecIFace *) {
+    if (gSysBase->IDNestCnt == 127) tDisablesBeyondByte++;
+    else gSysBase->IDNestCnt++;
+}
 
 void Enable(ExecIFace *) {
+    if (tDisablesBeyondByte) return void(tDisablesBeyondByte--);
     if (--gSysBase->IDNestCnt < 0 && gInterruptDepth == 0 && tCurrent && gSysBase->ThisTask == tCurrent) {
         std::unique_lock<std::mutex> lk(gSchedLock);
         DrainPending(lk);
@@ -568,6 +581,16 @@ ULONG SetExcept(ExecIFace *, ULONG newSignals, ULONG mask) {
 } // namespace
 
 void SignalTaskOfID(Task *task, ULONG id, ULONG mask) { SignalIfThere(task, id, mask); }
+NestingState SaveNesting() {
+    return {gSysBase->TDNestCnt, gSysBase->IDNestCnt, tForbidsBeyondByte, tDisablesBeyondByte};
+}
+
+void RestoreNesting(const NestingState &n) {
+    gSysBase->TDNestCnt = n.forbid;
+    gSysBase->IDNestCnt = n.disable;
+    tForbidsBeyondByte = n.forbidsBeyond;
+    tDisablesBeyondByte = n.disablesBeyond;
+}
 
 TaskPrivate *PrivateOf(Task *task) {
     return reinterpret_cast<TaskPrivate *>(reinterpret_cast<char *>(task) - sizeof(TaskPrivate));

@@ -20,6 +20,7 @@
 // signal (the task's single-purpose signal) arrives.
 #include "../kernel.h"
 #include "semaphore_private.h"
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -76,12 +77,33 @@ bool DropShared(const SignalSemaphore *sem, Task *task) {
 bool IsFree(const SignalSemaphore *sem) { return sem->ss_NestCount <= 0; }
 bool QueueEmpty(const SignalSemaphore *sem) { return !sem->ss_WaitQueue.mlh_Head->mln_Succ; }
 
+// The record's counts are words. Counts past what a word holds are kept here in full while
+// the record shows the most it can, so a deep nesting never wraps round to "free".
+constexpr LONG kMostInRecord = 0x7FFF;
+struct FullCounts {
+    LONG nest, queue;
+};
+std::unordered_map<const SignalSemaphore *, FullCounts> gFullCounts;
+
+void Count(SignalSemaphore *sem, LONG nest, LONG queue) {
+    // Only a record that shows the most can have counts kept here.
+    const bool atMost = sem->ss_NestCount == kMostInRecord || sem->ss_QueueCount == kMostInRecord;
+    auto it = atMost ? gFullCounts.find(sem) : gFullCounts.end();
+    FullCounts full = it != gFullCounts.end() ? it->second : FullCounts{sem->ss_NestCount, sem->ss_QueueCount};
+    full.nest += nest;
+    full.queue += queue;
+    sem->ss_NestCount = WORD(std::min(full.nest, kMostInRecord));
+    sem->ss_QueueCount = WORD(std::min(full.queue, kMostInRecord));
+    if (full.nest > kMostInRecord || full.queue > kMostInRecord) gFullCounts[sem] = full;
+    else if (it != gFullCounts.end()) gFullCounts.erase(it);
+}
+
 void Hold(SignalSemaphore *sem, Task *task, Mode mode) {
     if (mode == Mode::Exclusive) {
         sem->ss_Owner = task;
-        sem->ss_NestCount = 1;
+        Count(sem, 1 - sem->ss_NestCount, 0);
     } else {
-        sem->ss_NestCount++;
+        Count(sem, 1, 0);
         AddShared(sem, task);
     }
 }
@@ -97,11 +119,11 @@ Answer Decide(const SignalSemaphore *sem, Task *self, Mode mode, OwnerObtain own
 }
 
 void Apply(SignalSemaphore *sem, Task *self, Mode mode, Answer answer) {
-    sem->ss_QueueCount++;
+    Count(sem, 0, 1);
     if (answer == Answer::Take) {
         Hold(sem, self, mode);
     } else {
-        sem->ss_NestCount++;
+        Count(sem, 1, 0);
         if (!sem->ss_Owner) AddShared(sem, self);
     }
 }
@@ -132,6 +154,7 @@ void Reset(SignalSemaphore *sem) {
     sem->ss_Owner = nullptr;
     sem->ss_QueueCount = -1;
     gSharedHolds.erase(sem);
+    gFullCounts.erase(sem);
 }
 
 bool TryObtain(SignalSemaphore *sem, Task *self, Mode mode, OwnerObtain owner) {
@@ -149,7 +172,7 @@ ULONG Obtain(SignalSemaphore *sem, Task *self, Mode mode, OwnerObtain owner, ULO
                              ? reinterpret_cast<Task *>(reinterpret_cast<ULONG>(self) | kSharedMark)
                              : self;
     gIExec->AddTail(reinterpret_cast<List *>(&sem->ss_WaitQueue), reinterpret_cast<Node *>(&req.link));
-    sem->ss_QueueCount++;
+    Count(sem, 0, 1);
     gIExec->SetSignal(0, SIGF_SINGLE);
     for (;;) {
         ULONG got = gIExec->Wait(SIGF_SINGLE | breakSignals);
@@ -162,7 +185,7 @@ ULONG Obtain(SignalSemaphore *sem, Task *self, Mode mode, OwnerObtain owner, ULO
         }
         if (broke) {
             gIExec->Remove(reinterpret_cast<Node *>(&req.link));
-            sem->ss_QueueCount--;
+            Count(sem, 0, -1);
             GrantWaiters(sem); // shared waiters behind a departing exclusive one may go now
             return broke;
         }
@@ -176,8 +199,7 @@ bool Release(SignalSemaphore *sem, Task *self, bool checkHolder) {
     } else if (!DropShared(sem, self)) {
         return false;
     }
-    sem->ss_NestCount--;
-    sem->ss_QueueCount--;
+    Count(sem, -1, -1);
     if (IsFree(sem)) {
         sem->ss_Owner = nullptr;
         GrantWaiters(sem);

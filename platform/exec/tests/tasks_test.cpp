@@ -2,6 +2,7 @@
 // waits, signals a better task, changes priorities, ends or has used up its time slice,
 // never inside Forbid or Disable.
 #include "task_harness.h"
+#include <algorithm>
 #include <system_fixture.h>
 #include <chrono>
 #include <cstring>
@@ -129,23 +130,26 @@ INSTANTIATE_TEST_SUITE_P(Priorities, SignalPreemption,
                                            PreemptCase{"Lower", -3, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A better task signalled inside Forbid runs at the outermost Permit, not before.
+// A better task signalled inside Forbid runs at the outermost Permit, not before, also
+// past the nesting the record's byte can show.
 TEST_F(Tasks, ForbidHoldsOffTheSwitchUntilTheLastPermit) {
-    Flag flag;
-    TaskGroup group;
-    Task *t = group.Spawn("held off", 5, reinterpret_cast<APTR>(&WakeMain), {Arg(&flag)});
-    IExec->Forbid();
-    IExec->Forbid();
-    EXPECT_EQ(SysBase->TDNestCnt, 1);
-    IExec->Signal(t, kGo);
-    EXPECT_FALSE(flag.ran);
-    EXPECT_EQ(t->tc_State, TS_READY);
-    IExec->Permit();
-    EXPECT_FALSE(flag.ran) << "switched while still forbidden";
-    IExec->Permit();
-    EXPECT_TRUE(flag.ran) << "the better task did not run at Permit";
-    EXPECT_EQ(flag.nestSeen, -1) << "the woken task inherited the Forbid";
-    EXPECT_EQ(SysBase->TDNestCnt, -1);
+    for (int depth : {2, 200}) {
+        SCOPED_TRACE(depth);
+        Flag flag;
+        TaskGroup group;
+        Task *t = group.Spawn("held off", 5, reinterpret_cast<APTR>(&WakeMain), {Arg(&flag)});
+        for (int i = 0; i < depth; i++) IExec->Forbid();
+        EXPECT_EQ(SysBase->TDNestCnt, std::min(depth - 1, 127));
+        IExec->Signal(t, kGo);
+        EXPECT_FALSE(flag.ran);
+        EXPECT_EQ(t->tc_State, TS_READY);
+        for (int i = 1; i < depth; i++) IExec->Permit();
+        EXPECT_FALSE(flag.ran) << "switched while still forbidden";
+        IExec->Permit();
+        EXPECT_TRUE(flag.ran) << "the better task did not run at Permit";
+        EXPECT_EQ(flag.nestSeen, -1) << "the woken task inherited the Forbid";
+        EXPECT_EQ(SysBase->TDNestCnt, -1);
+    }
 }
 
 struct Helper {

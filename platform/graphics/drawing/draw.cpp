@@ -187,7 +187,8 @@ void DrawAxisLine(RastPort *rp, LONG x0, LONG y0, LONG sx, LONG sy, bool alongX,
 void Draw(GfxIFace *, RastPort *rp, WORD x, WORD y) {
     if (!rp) return;
     const LONG x0 = rp->cp_x, y0 = rp->cp_y;
-    const LONG dX = WORD(x - x0), dY = WORD(y - y0);
+    // Both ends are 16-bit, so the step needs 17 bits.
+    const LONG dX = LONG(x) - x0, dY = LONG(y) - y0;
     const LONG adx = labs(dX), ady = labs(dY);
     const bool xMajor = adx >= ady;
     const LONG major = xMajor ? adx : ady, minor = xMajor ? ady : adx;

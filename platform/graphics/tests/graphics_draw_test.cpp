@@ -376,6 +376,10 @@ TEST_F(Drawing, RowAndColumnLinesPaintEachDotAsThePatternAndModeSay) {
         {JAM2, 0xFF, 0xCCCC, 9, false, 9, 0, 9, 11},              // downwards
         {COMPLEMENT, 0x06, 0xF0F0, 15, false, 17, 11, 17, 1},     // upwards
         {JAM2, 0xFF, 0x7FFF, 15, false, 22, 5, 22, 5},            // one dot
+        {JAM1, 0xFF, 0xFFFF, 15, false, -20000, 10, 20000, 10},   // ends more than 32767 apart
+        {JAM2, 0xFF, 0xF0F0, 7, false, 32767, 3, -32768, 3},      // ... leftwards, dashed
+        {JAM2, 0xFF, 0xCCCC, 15, false, 30, -20000, 30, 20000},   // ... downwards
+        {JAM1, 0xFF, 0xFFFF, 15, false, 12, 32767, 12, -32768},   // ... upwards
     };
     constexpr LONG W = 40, H = 12;
     for (const AxisLine &c : cases) {
@@ -400,6 +404,56 @@ TEST_F(Drawing, RowAndColumnLinesPaintEachDotAsThePatternAndModeSay) {
                     << "line " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << ": pixel " << x << "," << y;
         EXPECT_EQ(rp->cp_x, c.x1);
         EXPECT_EQ(rp->cp_y, c.y1);
+    }
+}
+
+// Any other line, dot by dot from a plain Bresenham of the whole line (the minor step
+// taken where the error, started at 2 minor - major, is not negative), with its pattern in
+// JAM2, whatever part of it lands on the bitmap.
+TEST_F(Drawing, SlopedLinesStepLikeBresenhamHoweverFarApartTheirEnds) {
+    struct Case {
+        LONG x0, y0, x1, y1;
+    } cases[] = {
+        {2, 3, 60, 21},                // shallow
+        {50, 60, 41, 1},               // steep, up and left
+        {-20000, -20000, 20000, 20000}, // diagonal, ends more than 32767 apart
+        {20000, -20000, -20000, 20000}, // ... the other diagonal, leftwards
+        {-30000, -9980, 30000, 10020},  // slope 1/3
+        {-9980, 30000, 10020, -30000},  // slope 3, upwards
+        {-20000, 30, 20000, 32},        // 20000:1
+        {32767, 40, -32768, 45},        // the ends of the range
+    };
+    constexpr LONG W = 64, H = 64;
+    const UWORD pattern = 0xF38C;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "line " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
+        std::vector<std::string> expect(size_t(H), std::string(size_t(W), '.'));
+        const long long dx = c.x1 - c.x0, dy = c.y1 - c.y0;
+        const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        const long long major = std::max(adx, ady), minor = std::min(adx, ady);
+        long long x = c.x0, y = c.y0, err = 2 * minor - major;
+        for (long long i = 0; i <= major; i++) {
+            if (x >= 0 && y >= 0 && x < W && y < H)
+                expect[size_t(y)][size_t(x)] = (pattern >> ((15 - i) & 15)) & 1 ? '1' : '2';
+            const bool stepMinor = err >= 0;
+            err += stepMinor ? 2 * (minor - major) : 2 * minor;
+            if (adx >= ady) {
+                x += dx < 0 ? -1 : 1;
+                if (stepMinor) y += dy < 0 ? -1 : 1;
+            } else {
+                y += dy < 0 ? -1 : 1;
+                if (stepMinor) x += dx < 0 ? -1 : 1;
+            }
+        }
+        RastPort *rp = NewRastPort(W, H, 2);
+        IGraphics->SetAPen(rp, 1);
+        IGraphics->SetBPen(rp, 2);
+        IGraphics->SetDrMd(rp, JAM2);
+        IGraphics->Move(rp, WORD(c.x0), WORD(c.y0));
+        rp->LinePtrn = pattern;
+        IGraphics->Draw(rp, WORD(c.x1), WORD(c.y1));
+        EXPECT_EQ(Picture(rp, 0, 0, W - 1, H - 1), expect);
+        EXPECT_EQ(int(UBYTE(rp->linpatcnt)), int(UBYTE(15 - major))) << "the pattern runs on by the whole line";
     }
 }
 

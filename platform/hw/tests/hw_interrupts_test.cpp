@@ -1,6 +1,7 @@
 // Interrupts from device models: servers by priority until one claims, level lines that
 // keep interrupting until a server quiets the device, edges, stuck lines, faults, and
 // software interrupts.
+#include <algorithm>
 #include <hw_fixture.h>
 #include <string>
 
@@ -106,15 +107,24 @@ TEST_F(ModelInterrupts, ALevelLineInterruptsUntilAServerAcknowledgesTheDevice) {
     IExec->RemIntServer(kLine, &b);
 }
 
-TEST_F(ModelInterrupts, DisableHoldsAModelsInterruptOffUntilEnable) {
+// However deep the nesting (the nesting byte holds 127), the interrupt waits for the last
+// Enable.
+TEST_F(ModelInterrupts, DisableHoldsAModelsInterruptOffUntilTheLastEnable) {
     Server ack{'a', true, true, &order_};
     Interrupt a = Node(&ack, 0);
     IExec->AddIntServer(kLine, &a);
-    IExec->Disable();
-    HwWrite32(reinterpret_cast<APTR>(Pending::kBase), 1);
-    EXPECT_EQ(order_, "");
-    IExec->Enable();
-    EXPECT_EQ(order_, "a");
+    for (int depth : {1, 128, 300}) {
+        SCOPED_TRACE(depth);
+        order_.clear();
+        for (int i = 0; i < depth; i++) IExec->Disable();
+        EXPECT_EQ(SysBase->IDNestCnt, std::min(depth - 1, 127));
+        HwWrite32(reinterpret_cast<APTR>(Pending::kBase), 1);
+        for (int i = 1; i < depth; i++) IExec->Enable();
+        EXPECT_EQ(order_, "") << "served while still disabled";
+        IExec->Enable();
+        EXPECT_EQ(order_, "a");
+        EXPECT_EQ(SysBase->IDNestCnt, -1);
+    }
     IExec->RemIntServer(kLine, &a);
 }
 

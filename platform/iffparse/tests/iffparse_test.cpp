@@ -397,6 +397,60 @@ TEST_F(IffParse, ClientHandlersRunOnEntryAndExitAndTheirAnswerSteersTheParse) {
     EXPECT_TRUE(log.calls.empty());
 }
 
+// 100,000 FORMs one inside the other, the outermost and the innermost each with a HEAD
+// property and a NOTE of a collection, a BODY in the innermost. A scan stops at the BODY
+// with the innermost items first in scope; an exit handler kept by the outermost FORM runs
+// for every FORM as it ends. Each chunk's handlers, properties and collections are found
+// without a walk over every chunk it lies in.
+TEST_F(IffParse, ChunksNestedAHundredThousandDeepAreParsedWhole) {
+    constexpr size_t kDepth = 100000;
+    const Bytes outer = [] {
+        Bytes b = Chunk("HEAD", Text("outer"));
+        const Bytes note = Chunk("NOTE", Text("outer"));
+        b.insert(b.end(), note.begin(), note.end());
+        return b;
+    }();
+    const Bytes inner = [] {
+        Bytes b = Chunk("HEAD", Text("inner"));
+        for (const Bytes &c : {Chunk("NOTE", Text("inner")), Chunk("BODY", Text("x"))}) b.insert(b.end(), c.begin(), c.end());
+        return b;
+    }();
+    // Each FORM's size is its type, its own chunks and the FORM inside it with its header.
+    std::vector<ULONG> sizes(kDepth);
+    sizes[kDepth - 1] = ULONG(4 + inner.size());
+    for (size_t i = kDepth - 1; i-- > 0;) sizes[i] = ULONG(4 + (i == 0 ? outer.size() : 0) + 8 + sizes[i + 1]);
+    Bytes file;
+    file.reserve(8 + sizes[0]);
+    for (size_t i = 0; i < kDepth; i++) {
+        file.insert(file.end(), {'F', 'O', 'R', 'M'});
+        PutLong(file, sizes[i]);
+        file.insert(file.end(), {'D', 'E', 'E', 'P'});
+        if (i == 0) file.insert(file.end(), outer.begin(), outer.end());
+    }
+    file.insert(file.end(), inner.begin(), inner.end());
+    ASSERT_EQ(file.size(), 8 + sizes[0]);
+
+    MemoryStream &in = Stream();
+    IFFHandle *iff = Reader(in, file);
+    ASSERT_EQ(IIFFParse->PropChunk(iff, Id("DEEP"), Id("HEAD")), 0);
+    ASSERT_EQ(IIFFParse->CollectionChunk(iff, Id("DEEP"), Id("NOTE")), 0);
+    ASSERT_EQ(IIFFParse->StopChunk(iff, Id("DEEP"), Id("BODY")), 0);
+    ASSERT_EQ(IIFFParse->ParseIFF(iff, IFFPARSE_STEP), 0) << "into the outermost FORM";
+    HandlerLog log;
+    char form[] = "form";
+    ASSERT_EQ(IIFFParse->ExitHandler(iff, Id("DEEP"), ID_FORM, IFFSLI_TOP, &log.hook, form), 0);
+
+    EXPECT_EQ(IIFFParse->ParseIFF(iff, IFFPARSE_SCAN), 0);
+    EXPECT_EQ(IIFFParse->CurrentChunk(iff)->cn_ID, Id("BODY"));
+    EXPECT_EQ(iff->iff_Depth, LONG(kDepth + 1));
+    EXPECT_EQ(PropText(IIFFParse->FindProp(iff, Id("DEEP"), Id("HEAD"))), "inner");
+    EXPECT_EQ(CollectionText(IIFFParse->FindCollection(iff, Id("DEEP"), Id("NOTE"))), "inner;outer;");
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_EQ(IIFFParse->ParseIFF(iff, IFFPARSE_SCAN), IFFERR_EOF);
+    EXPECT_EQ(log.calls.size(), kDepth);
+    EXPECT_EQ(log.calls.back(), "form exit");
+}
+
 TEST_F(IffParse, BadStreamsGiveTheirErrors) {
     Bytes good = SampleBytes();
     Bytes truncated(good.begin(), good.end() - 5);

@@ -73,6 +73,9 @@ TAVRO_OFFSET(BitMap, Planes, 8);
 // AllocBitMap tags (flags with BMF_TAGLIST: the last argument is a tag list)
 #define BMATAG_Friend 0x80000000
 #define BMATAG_Depth 0x80000001
+// The display mode the bitmap is shown in: a board graphics core lays it out in the mode's
+// pixel format; without one the depth decides.
+#define BMATAG_DisplayID 0x80000032
 
 // The pad word of the library's own bitmaps: a direct-colour bitmap carries its format
 // in the low four bits.

@@ -67,6 +67,7 @@ unsigned long MemoryErrors();     // double frees, trampled guards, unknown free
 void ResetMemoryErrors();
 long LiveAllocations();           // blocks handed out through the kernel's interface and not yet freed
 long LiveKernelAllocations();     // the kernel's own records (tasks, libraries, interfaces ...)
+long PoolsNamed(const char *name); // memory pools alive under that name
 // Failure injection: after `successes` more interface allocations the next one fails,
 // once; a negative count cancels. Pending until that allocation happens.
 void FailAllocationAfter(long successes);

@@ -199,6 +199,28 @@ bool ModeSize(ULONG id, LONG *width, LONG *height) {
     return true;
 }
 
+// The depth the display database gives the mode (0 for none): what a program reads for it.
+UWORD ModeDepth(ULONG id) {
+    DisplayInfoHandle h = Gfx()->FindDisplayEntry(id);
+    DimensionInfo dims{};
+    if (!h || Gfx()->GetDisplayData(h, &dims, sizeof dims, DTAG_DIMS, id) < offsetof(DimensionInfo, MaxDepth) + 2)
+        return 0;
+    return dims.MaxDepth;
+}
+
+// A screen's own bitmap. A direct-colour screen asked for at its mode's own depth gets
+// the mode's pixel format: the mode goes with the request, so a board's graphics core
+// lays the bitmap out as the board shows it (a 32-bit ARGB mode has depth 24, which
+// alone would ask for 24-bit pixels). Any other depth decides the format by itself.
+BitMap *AllocScreenBitMap(const ScreenSpec &spec, ULONG flags) {
+    const ULONG w = ULONG(spec.width), h = ULONG(spec.height), depth = ULONG(spec.depth);
+    if (spec.displayID == INVALID_ID || depth <= 8 || ModeDepth(spec.displayID) != depth)
+        return Gfx()->AllocBitMap(w, h, depth, flags, nullptr);
+    const TagItem tags[] = {{BMATAG_Depth, depth}, {BMATAG_DisplayID, spec.displayID}, {TAG_DONE, 0}};
+    return Gfx()->AllocBitMap(w, h, depth, (flags & (BMF_CLEAR | BMF_DISPLAYABLE)) | BMF_TAGLIST,
+                              reinterpret_cast<const BitMap *>(tags));
+}
+
 void SetError(const ScreenSpec &spec, ULONG code) {
     if (spec.errorCode) *spec.errorCode = code;
 }
@@ -462,7 +484,7 @@ Screen *OpenScreenFromSpec(ScreenSpec spec) {
     if (spec.bitmap) {
         se->bitmap = spec.bitmap;
     } else {
-        se->bitmap = Gfx()->AllocBitMap(ULONG(spec.width), ULONG(spec.height), ULONG(spec.depth), bmFlags, nullptr);
+        se->bitmap = AllocScreenBitMap(spec, bmFlags);
         se->ownsBitmap = true;
     }
     if (!se->bitmap) {

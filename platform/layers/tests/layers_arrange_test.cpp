@@ -2,6 +2,8 @@
 // point, requests that cannot be met, locks, replaced methods, tag-made and composited layers.
 #include "layers_fixture.h"
 #include "task_harness.h"
+#include <algorithm>
+#include <cstdint>
 
 using tavro::testing::LayersTest;
 using tavro::testing::TaskGroup;
@@ -318,4 +320,110 @@ TEST_F(LayersArrange, ALayerInfoOfTheCallersOwnWorksLikeANewOne) {
     EXPECT_TRUE(ILayers->DeleteLayer(0, l));
     EXPECT_EQ(own.top_layer, nullptr);
     ILayers->DisposeLayerInfo(&own);
+}
+
+// Random stacks of smart- and simple-refresh layers, changed in every way the library has:
+// after each change every layer repairs its damage by drawing its picture again, and then
+// the screen must be what a painter's model shows (the shown layers painted from the back,
+// pen 0 where none is), and a smart-refresh layer must keep the rest of its picture in
+// backing store (all of it while hidden).
+TEST_F(LayersArrange, RandomChangesShowWhatAPaintersModelShows) {
+    struct Model {
+        Layer *layer;
+        Rectangle b;
+        bool smart, hidden;
+        LONG pen, mark;
+        // Its picture in layer coordinates: its pen, with a mark near the corner so that
+        // moved pixels show where they went.
+        LONG At(LONG x, LONG y) const { return x >= 1 && x <= 6 && y >= 1 && y <= 4 ? mark : pen; }
+    };
+    uint32_t seed = 777;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    auto draw = [](const Model &m) {
+        Fill(m.layer->rp, ULONG(m.pen), 0, 0, m.b.MaxX - m.b.MinX, m.b.MaxY - m.b.MinY);
+        Fill(m.layer->rp, ULONG(m.mark), 1, 1, 6, 4);
+    };
+    auto fits = [](const Rectangle &r) { return r.MinX >= 0 && r.MinY >= 0 && r.MaxX < kWidth && r.MaxY < kHeight; };
+    for (int round = 0; round < 6; round++) {
+        std::vector<Model> stack; // front to back
+        for (int step = 0; step < 60; step++) {
+            const int op = stack.empty() ? 0 : next(10);
+            const size_t at = stack.empty() ? 0 : size_t(next(int(stack.size())));
+            SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step << " op " << op << " layer " << at);
+            if (op <= 1 && stack.size() < 8) {
+                const WORD x0 = WORD(next(kWidth - 8)), y0 = WORD(next(kHeight - 6));
+                const Rectangle b{x0, y0, WORD(x0 + 7 + next(kWidth - 8 - x0)), WORD(y0 + 5 + next(kHeight - 6 - y0))};
+                const bool smart = next(2);
+                const LONG flags = smart ? LAYERSMART : LAYERSIMPLE;
+                Layer *l = op == 0 ? ILayers->CreateUpfrontLayer(li_, screen_, b.MinX, b.MinY, b.MaxX, b.MaxY, flags, nullptr)
+                                   : ILayers->CreateBehindLayer(li_, screen_, b.MinX, b.MinY, b.MaxX, b.MaxY, flags, nullptr);
+                ASSERT_NE(l, nullptr);
+                const Model m{l, b, smart, false, 1 + next(15), 1 + next(15)};
+                stack.insert(op == 0 ? stack.begin() : stack.end(), m);
+                draw(m);
+            } else if (op == 2 && !stack.empty()) {
+                ASSERT_TRUE(ILayers->DeleteLayer(0, stack[at].layer));
+                stack.erase(stack.begin() + long(at));
+            } else if (op == 3 || op == 4 || op == 5) {
+                // Moved, sized, or both; a request off the screen fails and changes nothing.
+                Model &m = stack[at];
+                const LONG dx = op != 4 ? next(21) - 10 : 0, dy = op != 4 ? next(17) - 8 : 0;
+                const LONG dw = op != 3 ? next(21) - 10 : 0, dh = op != 3 ? next(17) - 8 : 0;
+                const Rectangle b{WORD(m.b.MinX + dx), WORD(m.b.MinY + dy), WORD(m.b.MaxX + dx + dw),
+                                  WORD(m.b.MaxY + dy + dh)};
+                const bool ok = fits(b) && b.MaxX >= b.MinX && b.MaxY >= b.MinY;
+                const LONG done = op == 3   ? ILayers->MoveLayer(0, m.layer, dx, dy)
+                                  : op == 4 ? ILayers->SizeLayer(0, m.layer, dw, dh)
+                                            : ILayers->MoveSizeLayer(m.layer, dx, dy, dw, dh);
+                ASSERT_EQ(done != 0, ok) << "to " << b;
+                if (ok) m.b = b;
+            } else if (op == 6 || op == 7) {
+                const Model m = stack[at];
+                ASSERT_TRUE(op == 6 ? ILayers->UpfrontLayer(0, m.layer) : ILayers->BehindLayer(0, m.layer));
+                stack.erase(stack.begin() + long(at));
+                stack.insert(op == 6 ? stack.begin() : stack.end(), m);
+            } else if (op == 8 && stack.size() > 1) {
+                const size_t other = (at + 1 + size_t(next(int(stack.size()) - 1))) % stack.size();
+                const Model m = stack[at];
+                Layer *target = stack[other].layer;
+                ASSERT_TRUE(ILayers->MoveLayerInFrontOf(m.layer, target));
+                stack.erase(stack.begin() + long(at));
+                auto it = std::find_if(stack.begin(), stack.end(), [target](const Model &o) { return o.layer == target; });
+                stack.insert(it, m);
+            } else if (op == 9) {
+                Model &m = stack[at];
+                ASSERT_TRUE(m.hidden ? ILayers->ShowLayer(m.layer, nullptr) : ILayers->HideLayer(m.layer));
+                m.hidden = !m.hidden;
+            }
+            ASSERT_EQ(Order(li_).size(), stack.size());
+            for (size_t i = 0; i < stack.size(); i++) ASSERT_EQ(Order(li_)[i], stack[i].layer) << "place " << i;
+            // Each layer draws again what it was told is damaged.
+            for (const Model &m : stack) {
+                if (!(m.layer->Flags & LAYERREFRESH)) continue;
+                ILayers->BeginUpdate(m.layer);
+                draw(m);
+                ILayers->EndUpdate(m.layer, TRUE);
+            }
+            for (LONG y = 0; y < kHeight; y++)
+                for (LONG x = 0; x < kWidth; x++) {
+                    const Model *top = nullptr;
+                    for (const Model &m : stack)
+                        if (!m.hidden && x >= m.b.MinX && x <= m.b.MaxX && y >= m.b.MinY && y <= m.b.MaxY) {
+                            top = &m;
+                            break;
+                        }
+                    ASSERT_EQ(ScreenPen(x, y), top ? top->At(x - top->b.MinX, y - top->b.MinY) : 0) << "at " << x << "," << y;
+                    for (const Model &m : stack) {
+                        if (!m.smart || &m == top || x < m.b.MinX || x > m.b.MaxX || y < m.b.MinY || y > m.b.MaxY) continue;
+                        ASSERT_EQ(StoredPen(m.layer, x, y), m.At(x - m.b.MinX, y - m.b.MinY))
+                            << "kept by layer " << (&m - stack.data()) << " at " << x << "," << y;
+                    }
+                }
+        }
+        for (const Model &m : stack) ASSERT_TRUE(ILayers->DeleteLayer(0, m.layer));
+        FillScreen(0);
+    }
 }

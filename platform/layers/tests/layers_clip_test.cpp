@@ -76,6 +76,44 @@ TEST_F(LayersClip, AnEmptyClipRegionLetsNothingBeDrawn) {
     IGraphics->DisposeRegion(empty);
 }
 
+// Clip regions reaching across most of the 16-bit range: drawing lands on exactly the
+// pixels of the layer the region holds.
+TEST_F(LayersClip, ClipRegionsWiderThan32767PixelsClipExactly) {
+    struct Case {
+        std::vector<Rectangle> rects;
+        bool (*holds)(LONG x, LONG y); // layer coordinates
+    } cases[] = {
+        {{{-1, -1, 32767, 32767}}, [](LONG, LONG) { return true; }},
+        {{{-32768, -32768, 32767, 32767}}, [](LONG, LONG) { return true; }},
+        {{{-32768, -32768, 5, 5}, {20, 10, 32767, 32767}},
+         [](LONG x, LONG y) { return (x <= 5 && y <= 5) || (x >= 20 && y >= 10); }},
+        {{{-32768, 12, 32767, 12}, {30, -32768, 30, 32767}}, [](LONG x, LONG y) { return y == 12 || x == 30; }},
+    };
+    constexpr LONG x0 = 6, y0 = 4, w = 50, h = 40;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "first " << c.rects[0]);
+        Layer *l = Front(x0, y0, x0 + w - 1, y0 + h - 1, LAYERSIMPLE);
+        ASSERT_NE(l, nullptr);
+        Region *region = IGraphics->NewRegion();
+        ASSERT_NE(region, nullptr);
+        for (const Rectangle &r : c.rects) ASSERT_TRUE(IGraphics->OrRectRegion(region, &r));
+        ILayers->InstallClipRegion(l, region);
+        Fill(l->rp, 7, 0, 0, w - 1, h - 1);
+        LONG wrong = 0;
+        for (LONG y = 0; y < kHeight; y++)
+            for (LONG x = 0; x < kWidth; x++) {
+                const bool inLayer = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+                const LONG pen = inLayer && c.holds(x - x0, y - y0) ? 7 : 0;
+                if (ScreenPen(x, y) != pen) wrong++;
+            }
+        EXPECT_EQ(wrong, 0) << "of " << kWidth * kHeight << " pixels";
+        ILayers->InstallClipRegion(l, nullptr);
+        IGraphics->DisposeRegion(region);
+        ASSERT_TRUE(ILayers->DeleteLayer(0, l));
+        FillScreen(0);
+    }
+}
+
 TEST_F(LayersClip, TheHookWalkCallsTheHookForEveryPartThatKeepsPixelsWithTheLayerLocked) {
     Layer *l = Front(8, 8, 39, 31, LAYERSMART);
     Layer *front = Front(24, 8, 47, 31, LAYERSMART);

@@ -120,16 +120,24 @@ TEST_F(Containment, EveryWayOfRunningACommandContainsItsFault) {
     EXPECT_EQ(IDOS->SystemTags("FaultProbe EXIT 9", SYS_Output, out, TAG_DONE), 9);
     IDOS->Close(out);
 
-    // Execute: a script goes on past the failure once its fail level lets it, and stops
-    // there as for any failing command when it does not.
-    WriteHost(tavro::HostPath("T:goes-on"), "FailAt 21\nFaultProbe RECURSE\nEcho ALIVE\n");
+    // Execute: a script goes on past a program that faulted (the fault is reported; the
+    // failure is no code the program chose), and still stops at its fail level when a
+    // program answers a code that high itself.
+    WriteHost(tavro::HostPath("T:goes-on"), "FaultProbe RECURSE\nFaultProbe ABORT\nEcho ALIVE\n");
     Result r = Run("Execute T:goes-on\n");
+    EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("stack overflow"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("abort"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ALIVE\n"), std::string::npos) << r.out;
-    WriteHost(tavro::HostPath("T:stops"), "FaultProbe ABORT\nEcho NOT REACHED\n");
+    WriteHost(tavro::HostPath("T:stops"), "FaultProbe EXIT 20\nEcho NOT REACHED\n");
     r = Run("Execute T:stops\n");
     EXPECT_EQ(r.rc, 20);
     EXPECT_EQ(r.out.find("NOT REACHED"), std::string::npos) << r.out;
+
+    // A fault deep inside Forbid and Disable leaves the shell's later commands no nesting.
+    WriteHost(tavro::HostPath("T:nest"), "FaultProbe FORBIDNULL 200\nFaultProbe NEST\n");
+    r = Run("Execute T:nest\n");
+    EXPECT_NE(r.out.find("FaultProbe nesting -1 -1\n"), std::string::npos) << r.out;
 
     // Run: the background shell's command fails; the system does not notice.
     EXPECT_EQ(Run("Run >T:bg FaultProbe ILLEGAL\n").rc, 0);

@@ -2,6 +2,7 @@
 // platform's quoting rules, redirections, the built-in commands, programs of the system
 // tree, scripts and background shells, all seen through the shell's log of what ran,
 // the files the commands leave and dos's command-run entry.
+#include <deep_tree.h>
 #include <system_fixture.h>
 #include <tavro/library_interface.h>
 #include <proto/dos.h>
@@ -27,6 +28,17 @@ std::string ReadHost(const std::string &path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// What a host command printed.
+std::string HostCommand(const std::string &command) {
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
 }
 
 void WriteHost(const std::string &path, const std::string &text) {
@@ -62,6 +74,7 @@ protected:
         tavro::testing::InstallModule(SAMPLE_DEMO_FILE, "C/SampleDemo");
         tavro::testing::InstallModule(SYSTEM_LINES_PROGRAM_FILE, "C/SystemLines");
         tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
+        tavro::testing::InstallModule(SAMPLE_DEVICE_FILE, "Devs/sample.device");
     }
     static void TearDownTestSuite() {
         dosBase_.close();
@@ -335,6 +348,84 @@ TEST_F(Shell, FileCommandsCopyDeleteListAndType) {
     EXPECT_FALSE(std::filesystem::exists(HostOf("T:kept")));
 }
 
+// Deep trees: 300 levels of a one-letter name, and 35 levels of a 100-character one
+// (paths past 3,500 bytes). Each level holds a file "f" with its number; every 50th
+// (every 10th of the long tree) also a directory "side" with a file. Copy ALL, List ALL
+// and Delete ALL go through them whole, in the order of a depth-first walk by name; the
+// host's diff, find and sizes are the judges.
+TEST_F(Shell, CopyListAndDeleteWalkDeepTreesWhole) {
+    namespace fs = std::filesystem;
+    const tavro::testing::DeepTree trees[] = {{"T:deep", "d", 300}, {"T:long", std::string(100, 'c'), 35}};
+    for (const auto &t : trees) {
+        const std::string top = t.top, copy = top + "-copy", host = HostOf(t.top), hostCopy = HostOf(copy.c_str());
+        const int sideEvery = t.depth > 100 ? 50 : 10;
+        std::vector<std::string> chain, sides; // platform names of the directories below the top
+        const std::string deepest = tavro::testing::MakeChain(host, t, [&](const std::string &level, int n) {
+            WriteHost(level + "/f", std::to_string(n));
+            chain.push_back(top + level.substr(host.size()));
+            if (n % sideEvery == 0) {
+                WriteHost(level + "/side/g", "side " + std::to_string(n));
+                sides.push_back(chain.back() + "/side");
+            }
+        });
+        ASSERT_GT(deepest.size(), t.part.size() > 1 ? 3500u : 600u);
+
+        Result r = Run("Copy " + top + " " + copy + " ALL QUIET");
+        EXPECT_EQ(r.rc, 0) << t.top << "\n" << r.out.substr(0, 400);
+        EXPECT_EQ(r.out, "") << t.top;
+        EXPECT_EQ(HostCommand("diff -r -x .tavro-meta '" + host + "' '" + hostCopy + "' 2>&1; echo $?"), "0\n") << t.top;
+
+        // The totals are the host's counts; the directories come as a depth-first walk by
+        // name gives them: the whole chain, then the side directories from the deepest up.
+        r = Run("List " + top + " ALL");
+        EXPECT_EQ(r.rc, 0) << t.top;
+        const std::string files = HostCommand("find '" + host + "' -type f ! -name .tavro-meta | wc -l");
+        const std::string dirs = HostCommand("find '" + host + "' -mindepth 1 -type d | wc -l");
+        const std::string bytes =
+            HostCommand("find '" + host + "' -type f ! -name .tavro-meta -printf '%s\\n' | awk '{s+=$1} END {print s}'");
+        const std::string totals = files.substr(0, files.size() - 1) + " files - " + dirs.substr(0, dirs.size() - 1) +
+                                   " directories - " + bytes.substr(0, bytes.size() - 1) + " bytes used\n";
+        EXPECT_EQ(r.out.size() >= totals.size() ? r.out.substr(r.out.size() - totals.size()) : r.out, totals) << t.top;
+        std::vector<std::string> headers, expected = chain;
+        expected.insert(expected.end(), sides.rbegin(), sides.rend());
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Directory \"", 0) == 0) headers.push_back(line.substr(11, line.size() - 13));
+        EXPECT_TRUE(headers == expected) << t.top << ": " << headers.size() << " directories listed of " << expected.size();
+
+        // Deleted deepest first: as many lines as the host has objects, the top last.
+        const std::string objects = HostCommand("find '" + hostCopy + "' ! -name .tavro-meta | wc -l");
+        r = Run("Delete " + copy + " ALL");
+        EXPECT_EQ(r.rc, 0) << t.top;
+        std::vector<std::string> deleted;
+        std::istringstream said(r.out);
+        for (std::string line; std::getline(said, line);) deleted.push_back(line);
+        EXPECT_EQ(std::to_string(deleted.size()) + "\n", objects) << t.top;
+        ASSERT_FALSE(deleted.empty()) << t.top;
+        EXPECT_EQ(deleted.front(), copy + chain.back().substr(top.size()) + "/f  Deleted") << t.top;
+        EXPECT_EQ(deleted.back(), copy + "  Deleted") << t.top;
+        EXPECT_FALSE(fs::exists(hostCopy)) << t.top;
+        fs::remove_all(host);
+    }
+}
+
+// A hard link to a directory is listed as one, not entered: one that leads back up the
+// tree would otherwise be listed round and round.
+TEST_F(Shell, ListAllDoesNotEnterAHardLinkToADirectory) {
+    WriteHost(HostOf("T:loop/a/file"), "12345");
+    BPTR top = IDOS->Lock("T:loop", SHARED_LOCK);
+    ASSERT_NE(top, 0);
+    ASSERT_TRUE(IDOS->MakeLink("T:loop/a/up", reinterpret_cast<APTR>(top), FALSE));
+    IDOS->UnLock(top);
+    Result r = Run("List T:loop ALL");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_NE(r.out.find("\nup                           Dir "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Directory \"T:loop/a/up\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 files - 2 directories - 5 bytes used\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Run("Delete T:loop ALL QUIET").rc, 0);
+    EXPECT_FALSE(std::filesystem::exists(HostOf("T:loop")));
+}
+
 TEST_F(Shell, VariablesAssignsAndTheShellsOwnSettings) {
     struct Step {
         const char *line;
@@ -368,11 +459,19 @@ TEST_F(Shell, VariablesAssignsAndTheShellsOwnSettings) {
         {"Version LIBS:plain.library", RETURN_FAIL, "LIBS:plain.library: file is not executable\n"},
         {"Version plain.library FILE", RETURN_FAIL, "plain.library: object not found\n"},
         {"Version missing.library", RETURN_FAIL, "missing.library: object not found\n"},
+        // Devices are found as libraries are: the running ones, those that open, and
+        // the file in DEVS: of one that does not.
+        {"Version input.device", 0, "input.device "},
+        {"Version sample.device", 0, "sample.device 3.1\n"},
+        {"Version timer.device", 0, "timer.device "},
+        {"Version plain.device", RETURN_FAIL, "plain.device: file is not executable\n"},
+        {"Version missing.device", RETURN_FAIL, "missing.device: object not found\n"},
     };
     static const char kVersioned[] = "\x7f" "ELF...\0$VER: thing 2.7 (1.1.2026)\0more";
     WriteHost(HostOf("T:versioned"), std::string(kVersioned, sizeof kVersioned - 1));
     WriteHost(HostOf("T:plain"), "some text\n");
     WriteHost(HostOf("LIBS:plain.library"), "some text\n");
+    WriteHost(HostOf("DEVS:plain.device"), "some text\n");
     WriteHost(HostOf("LIBS:bare.library"), std::string("\x7f" "ELF\1\2\1\0", 8));
     for (const Step &s : steps) {
         Result r = Run(s.line);

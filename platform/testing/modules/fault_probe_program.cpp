@@ -81,9 +81,18 @@ LONG FaultProbe(STRPTR, LONG) {
     } else if (is("ILLEGAL")) {
         __asm__ volatile(".long 0");
     } else if (is("FORBIDNULL")) {
-        IExec->Forbid();
-        IExec->Disable();
+        for (LONG i = 0; i < (n > 0 ? n : 1); i++) {
+            IExec->Forbid();
+            IExec->Disable();
+        }
         *gNowhere = 7;
+    } else if (is("NEST")) {
+        // What one Forbid and Permit, Disable and Enable leave: none of either.
+        IExec->Forbid();
+        IExec->Permit();
+        IExec->Disable();
+        IExec->Enable();
+        IDOS->Printf("FaultProbe nesting %ld %ld\n", LONG(SysBase->TDNestCnt), LONG(SysBase->IDNestCnt));
     } else if (is("DEEP")) {
         rc = Deep(int(n)) == int(char(1)) ? RETURN_OK : RETURN_ERROR;
     } else if (is("TASK")) {

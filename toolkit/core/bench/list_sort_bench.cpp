@@ -1,95 +1,85 @@
-// How fast a List takes and sorts many strings: 100,000 random words inserted at the end
-// and sorted with the List's default (case-insensitive) order, beside std::stable_sort of
-// the same strings with the C library's case-insensitive comparison, in the same run.
-#include <tavro/bench_tree.h>
-#include <proto/exec.h>
-#include <proto/intuition.h>
-#include <kel/kelmaster.h>
-#include <kel/ids/list.h>
-#include <tavro/host.h>
-#include <tavro/library_interface.h>
+// How fast a List sorts: random words in every order a person meets (random, sorted,
+// reversed, an organ pipe rising then falling, all equal, sawtooth runs), 20,000 and
+// 1,000,000 of them, each sorted by the List's default (case-insensitive) order beside
+// std::stable_sort of the same strings with the C library's case-insensitive comparison,
+// in the same run. The List's order must be the reference's up to entries that compare
+// equal. Arguments: the sizes to run (default 20000 1000000).
+#include "list_bench.h"
+#include <kel/list.h>
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
 #include <strings.h>
-#include <vector>
-
-struct ExecIFace *IExec = nullptr;
-struct IntuitionIFace *IIntuition = nullptr;
 
 namespace {
 
-template <typename Work> double Millis(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using namespace kel::bench;
 
-std::vector<std::string> RandomWords(int n) {
-    std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> length(3, 14), letter(0, 51);
-    std::vector<std::string> words(static_cast<size_t>(n));
-    for (std::string &w : words)
-        for (int k = length(random); k > 0; k--) {
-            const int c = letter(random);
-            w.push_back(char(c < 26 ? 'a' + c : 'A' + c - 26));
-        }
-    return words;
+bool CaseLess(const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+
+struct Order {
+    const char *name;
+    std::vector<std::string> words;
+};
+
+std::vector<Order> Orders(int n) {
+    std::vector<std::string> random = RandomWords(n), sorted = random;
+    std::stable_sort(sorted.begin(), sorted.end(), CaseLess);
+    std::vector<std::string> organ, saw10, saw1000;
+    for (int i = 0; i < n; i += 2) organ.push_back(sorted[size_t(i)]);
+    for (int i = n - 1 - (n % 2 ? 1 : 0); i > 0; i -= 2) organ.push_back(sorted[size_t(i)]);
+    // Ten rising runs of every tenth word, and runs of 1,000 words each.
+    for (int i = 0; i < n; i++) saw10.push_back(sorted[size_t(i % (n / 10) * 10 + i / (n / 10))]);
+    for (int i = 0; i < n; i++) saw1000.push_back(random[size_t(i / 1000 * 1000)] + std::to_string(i % 1000 + 1000));
+    return {{"random", random},
+            {"sorted", sorted},
+            {"reversed", {sorted.rbegin(), sorted.rend()}},
+            {"organ pipe", organ},
+            {"all equal", std::vector<std::string>(size_t(n), random[0])},
+            {"sawtooth 10", saw10},
+            {"sawtooth 1000", saw1000}};
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    if (n < 1) {
-        std::fprintf(stderr, "usage: kel_list_sort_bench [ENTRIES]\n");
-        return 1;
+    std::vector<int> sizes;
+    for (int k = 1; k < argc; k++) sizes.push_back(std::atoi(argv[k]));
+    if (sizes.empty()) sizes = {20000, 1000000};
+    for (int n : sizes)
+        if (n < 10) {
+            std::fprintf(stderr, "usage: kel_list_sort_bench [ENTRIES...] (at least 10 each)\n");
+            return 1;
+        }
+    System system;
+    if (!system.Boot("kel_list_sort_bench")) return 1;
+    int failures = 0;
+    std::printf("%9s %-14s %12s %12s %8s\n", "entries", "order", "List sort", "stable_sort", "ratio");
+    for (int n : sizes) {
+        for (const Order &o : Orders(n)) {
+            std::vector<const char *> entries;
+            for (const std::string &w : o.words) entries.push_back(w.c_str());
+            entries.push_back(nullptr);
+            Object *list = system.New("List.kel");
+            if (!list) return 1;
+            IIntuition->IDoMethod(list, KELM_List_Insert, reinterpret_cast<ULONG>(entries.data()), ULONG(-1), ULONG(-3));
+            const double sort = Millis([&] { IIntuition->IDoMethod(list, KELM_List_Sort); });
+            std::vector<const char *> reference(entries.begin(), entries.end() - 1);
+            const double stable = Millis([&] {
+                std::stable_sort(reference.begin(), reference.end(),
+                                 [](const char *a, const char *b) { return strcasecmp(a, b) < 0; });
+            });
+            const ULONG *sorted = nullptr;
+            IIntuition->GetAttr(KELA_List_EntryArray, list, reinterpret_cast<ULONG *>(&sorted));
+            int misplaced = Entries(list) == ULONG(n) ? 0 : 1;
+            for (int i = 0; !misplaced && i < n; i++)
+                if (strcasecmp(reinterpret_cast<const char *>(sorted[i] & KEL_LISTENTRY_MASK), reference[size_t(i)]) != 0)
+                    misplaced++;
+            std::printf("%9d %-14s %9.1f ms %9.1f ms %8.2f%s\n", n, o.name, sort, stable, sort / stable,
+                        misplaced ? "  (ORDER DIFFERS)" : "");
+            std::fflush(stdout);
+            failures += misplaced;
+            system.Dispose(list);
+        }
     }
-    const std::string root = tavro::MakeBenchTree("kel_list_sort_bench");
-    if (root.empty()) return 1;
-    std::filesystem::create_directories(root + "/Libs");
-    std::filesystem::copy_file(KELMASTER_FILE, root + "/Libs/kelmaster.library");
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
-    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
-    IIntuition = intuition.get();
-    tavro::LibraryInterface<KelmasterIFace> kel(KELMASTERNAME, KELMASTER_VERSION);
-    Object *list = kel && IIntuition ? kel->KEL_NewObjectA("List.kel", nullptr) : nullptr;
-    if (!list) {
-        std::fprintf(stderr, "kel_list_sort_bench: no kelmaster.library or no List\n");
-        return 1;
-    }
-
-    const std::vector<std::string> words = RandomWords(n);
-    std::vector<const char *> entries;
-    for (const std::string &w : words) entries.push_back(w.c_str());
-    entries.push_back(nullptr);
-
-    const double insert = Millis([&] {
-        IIntuition->IDoMethod(list, KELM_List_Insert, reinterpret_cast<ULONG>(entries.data()), ULONG(-1), ULONG(-3));
-    });
-    const double sort = Millis([&] { IIntuition->IDoMethod(list, KELM_List_Sort); });
-    std::vector<const char *> reference(entries.begin(), entries.end() - 1);
-    const double stable = Millis([&] {
-        std::stable_sort(reference.begin(), reference.end(), [](const char *a, const char *b) { return strcasecmp(a, b) < 0; });
-    });
-
-    // The List's order must be the reference's up to entries that compare equal.
-    const ULONG *sorted = nullptr;
-    IIntuition->GetAttr(KELA_List_EntryArray, list, reinterpret_cast<ULONG *>(&sorted));
-    int misplaced = 0;
-    for (int i = 0; i < n; i++)
-        if (strcasecmp(reinterpret_cast<const char *>(sorted[i] & 0x7fffffff), reference[size_t(i)]) != 0) misplaced++;
-
-    std::printf("%d entries: List insert %8.1f ms, List sort %8.1f ms, std::stable_sort %8.1f ms, sort ratio %4.2f%s\n",
-                n, insert, sort, stable, sort / stable, misplaced ? "  (ORDER DIFFERS)" : "");
-    kel->KEL_DisposeObject(list);
-    kel.close();
-    std::filesystem::remove_all(root);
-    return misplaced ? 1 : 0;
+    return failures ? 1 : 0;
 }

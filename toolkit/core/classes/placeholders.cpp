@@ -13,9 +13,8 @@
 
 KEL_STANDIN(Listview, 0)
 
-// What the group classes offer the layout helpers: a group's own event flags and a
-// virtual group's scroll offsets (null: none kept).
-__attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
+// What the group classes offer the layout helpers: a virtual group's scroll offsets (null:
+// none kept).
 __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
 // The application's middle-button word, which lets virtual groups be dragged with the
 // middle button; until the Application class keeps one, dragging is permitted.

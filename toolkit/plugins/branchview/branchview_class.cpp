@@ -1,6 +1,7 @@
 // Branchview.kcc: a tree shown in a multi-column List. Creation, disposal, attributes,
 // settings and the set-up resources; the tree itself is in branchview_tree.cpp.
 #include "branchview_private.h"
+#include <exec/sysobjects.h>
 #include <proto/exec.h>
 #include <proto/utility.h>
 #include <tavro/tagwalk.h>
@@ -130,13 +131,10 @@ void SetTag(BranchviewData *d, const TagItem *t) {
             IIntuition->SetAttrs(d->self, KELA_List_Active, -1, TAG_DONE);
             break;
         }
-        // Only a shown node has an entry; the entries are compared, the node is never read.
-        TreeNode *entry = nullptr;
-        for (LONG i = 0; kel::DoMethod(d->self, KELM_List_GetEntry, i, &entry), entry; i++)
-            if (entry == reinterpret_cast<TreeNode *>(v)) {
-                IIntuition->SetAttrs(d->self, KELA_List_Active, i, TAG_DONE);
-                break;
-            }
+        // Only a shown node has an entry; a node not in the tree is never read.
+        auto *n = reinterpret_cast<TreeNode *>(v);
+        const LONG entry = InTree(d, n) ? EntryOf(d, n) : -1;
+        if (entry >= 0) IIntuition->SetAttrs(d->self, KELA_List_Active, entry, TAG_DONE);
         break;
     }
     case KELA_Branchview_MovedNode: d->movedNode = reinterpret_cast<TreeNode *>(v); break;
@@ -166,12 +164,15 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *ops) {
     d->draggedEntry = -1, d->dropEntry = -999, d->dropType = -1, d->sortRule = -4;
     d->displayRecord.h_Entry = DisplayEntry, d->displayRecord.h_Data = d;
     d->sortRecord.h_Entry = SortAnswer, d->sortRecord.h_Data = d;
-    d->pool = IExec->CreatePool(0x11000, 1024, 512);
+    d->pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_SHARED | MEMF_CLEAR, ASOPOOL_Puddle, 1024,
+                                        ASOPOOL_Threshold, 512, ASOPOOL_Name, ULONG("Branchview.kcc pool"), TAG_DONE);
     if (d->pool) d->text = static_cast<char *>(IExec->AllocVecPooled(d->pool, kTextBufferSize));
     d->live = new (std::nothrow) std::unordered_set<const TreeNode *>;
-    if (!d->pool || !d->text || !d->live) {
+    d->pendingRedraw = new (std::nothrow) std::vector<TreeNode *>;
+    if (!d->pool || !d->text || !d->live || !d->pendingRedraw) {
         delete d->live;
-        if (d->pool) IExec->DeletePool(d->pool);
+        delete d->pendingRedraw;
+        if (d->pool) IExec->FreeSysObject(ASOT_MEMPOOL, d->pool);
         IIntuition->DisposeObject(made);
         return 0;
     }
@@ -191,8 +192,9 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     const BranchviewData copy = *d;
     const ULONG result = kel::DoSuper(cl, obj, msg);
     delete copy.live;
+    delete copy.pendingRedraw;
     IExec->FreeVecPooled(copy.pool, copy.text);
-    IExec->DeletePool(copy.pool);
+    IExec->FreeSysObject(ASOT_MEMPOOL, copy.pool);
     return result;
 }
 

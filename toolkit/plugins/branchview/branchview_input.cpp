@@ -20,19 +20,11 @@ void ShowOpened(BranchviewData *d, TreeNode *n, LONG position) {
     for (TreeNode *c = First(n->tn_Children); c && running != -1; c = Next(c)) {
         if (!(c->tn_Flags & kShown)) continue;
         running++;
-        LONG below = 0;
-        for (TreeNode *x = First(c->tn_Children); x; x = Next(x)) {
-            // Shown nodes of the child's subtree.
-            struct Walk {
-                static LONG Count(TreeNode *t) {
-                    LONG k = (t->tn_Flags & kShown) ? 1 : 0;
-                    for (TreeNode *y = First(t->tn_Children); y; y = Next(y)) k += Count(y);
-                    return k;
-                }
-            };
-            below += Walk::Count(x);
-        }
-        running += below;
+        // The shown nodes of the child's subtree.
+        Walk(&c->tn_Children, c, [&](TreeNode *x) {
+            if (x->tn_Flags & kShown) running++;
+            return kDescend;
+        });
     }
     kel::DoMethod(d->self, KELM_List_Jump, running);
     kel::DoMethod(d->self, KELM_List_Jump, position);

@@ -20,23 +20,27 @@ void Show(TreeNode *n) {
 // Hides the children of n and, below open lists, their descendants; counts the nodes walked.
 ULONG HideBelow(TreeNode *n) {
     ULONG count = 0;
-    for (TreeNode *c = First(n->tn_Children); c; c = Next(c)) {
+    Walk(&n->tn_Children, n, [&](TreeNode *c) {
         Hide(c);
         count++;
-        if (IsList(c) && IsOpen(c)) count += HideBelow(c);
-    }
+        return IsList(c) && IsOpen(c) ? kDescend : kSkip;
+    });
     return count;
 }
 void ShowBelow(TreeNode *n) {
-    for (TreeNode *c = First(n->tn_Children); c; c = Next(c)) {
+    Walk(&n->tn_Children, n, [](TreeNode *c) {
         Show(c);
-        if (IsList(c) && IsOpen(c)) ShowBelow(c);
-    }
+        return IsList(c) && IsOpen(c) ? kDescend : kSkip;
+    });
 }
 ULONG MarkFree(TreeNode *n) {
     ULONG count = 1;
     n->tn_Flags |= kUnlink | kFree;
-    for (TreeNode *c = First(n->tn_Children); c; c = Next(c)) count += MarkFree(c);
+    Walk(&n->tn_Children, n, [&](TreeNode *c) {
+        c->tn_Flags |= kUnlink | kFree;
+        count++;
+        return kDescend;
+    });
     return count;
 }
 bool NodeShown(BranchviewData *, TreeNode *owner) { return !owner || ((owner->tn_Flags & kShown) && IsOpen(owner)); }
@@ -82,29 +86,35 @@ ULONG OpenFlags(BranchviewData *d, TreeNode *n) {
 }
 ULONG OpenAllBelow(BranchviewData *d, TreeNode *n) {
     ULONG count = 0;
-    for (TreeNode *c = First(n->tn_Children); c; c = Next(c))
-        if (IsList(c)) count += OpenFlags(d, c) + OpenAllBelow(d, c);
+    Walk(&n->tn_Children, n, [&](TreeNode *c) {
+        if (!IsList(c)) return kSkip;
+        count += OpenFlags(d, c);
+        return kDescend;
+    });
     return count;
 }
+// Hides what lies below n; open sub-lists close after their own children, deepest first.
 ULONG CloseBelow(BranchviewData *d, TreeNode *n) {
     ULONG count = 0;
-    for (TreeNode *c = First(n->tn_Children); c; c = Next(c)) {
-        Hide(c);
-        if (IsList(c) && IsOpen(c)) {
-            count += CloseBelow(d, c);
-            if (!(d->flags & kKeepSubListsOpen)) {
-                c->tn_Flags = UWORD((c->tn_Flags & ~KELV_Branchview_Flag_Open) | kRedraw);
-                count++;
-                if (d->closeHook) IUtility->CallHookPkt(d->closeHook, nullptr, c);
-            }
-        }
-    }
+    Walk(
+        &n->tn_Children, n,
+        [](TreeNode *c) {
+            Hide(c);
+            return IsList(c) && IsOpen(c) ? kDescend : kSkip;
+        },
+        [&](TreeNode *c) {
+            if (!IsList(c) || !IsOpen(c) || (d->flags & kKeepSubListsOpen)) return;
+            c->tn_Flags = UWORD((c->tn_Flags & ~KELV_Branchview_Flag_Open) | kRedraw);
+            count++;
+            if (d->closeHook) IUtility->CallHookPkt(d->closeHook, nullptr, c);
+        });
     return count;
 }
 
 } // namespace
 
 ULONG OpenOne(BranchviewData *d, TreeNode *n, bool all) {
+    d->dirty = true;
     ULONG count = OpenFlags(d, n);
     if (all) count += OpenAllBelow(d, n);
     if (IsOpen(n) && (n->tn_Flags & kShown)) ShowBelow(n);
@@ -113,6 +123,7 @@ ULONG OpenOne(BranchviewData *d, TreeNode *n, bool all) {
 
 ULONG CloseOne(BranchviewData *d, TreeNode *n) {
     if (!IsList(n) || !IsOpen(n) || !Toggleable(d, n)) return 0;
+    d->dirty = true;
     ULONG count = CloseBelow(d, n);
     n->tn_Flags = UWORD((n->tn_Flags & ~KELV_Branchview_Flag_Open) | kRedraw);
     count++;
@@ -121,6 +132,7 @@ ULONG CloseOne(BranchviewData *d, TreeNode *n) {
 }
 
 ULONG Remove(BranchviewData *d, LONG listNode, LONG treeNode) {
+    d->dirty = true;
     ULONG count = 0;
     for (TreeNode *n : Select(d, listNode, treeNode)) {
         if (IsOpen(n)) count += HideBelow(n);
@@ -133,6 +145,7 @@ ULONG Remove(BranchviewData *d, LONG listNode, LONG treeNode) {
 }
 
 ULONG Open(BranchviewData *d, LONG listNode, LONG treeNode) {
+    d->dirty = true;
     ULONG count = 0;
     const std::vector<TreeNode *> nodes = Select(d, listNode, treeNode);
     for (TreeNode *n : nodes) count += OpenOne(d, n, treeNode == KELV_Branchview_All);
@@ -162,6 +175,7 @@ ULONG MoveNode(BranchviewData *d, TreeNode *node, TreeNode *neighbour, int relat
     // A neighbour inside the node's own subtree would cut the subtree off the tree.
     for (TreeNode *p = neighbour; p; p = p->tn_Parent)
         if (p == node) return 0;
+    d->dirty = true;
     if (!(d->flags & kQuiet)) SetListQuiet(d, true);
     if (IsOpen(node)) HideBelow(node);
     node->tn_Flags |= kUnlink;
@@ -182,6 +196,7 @@ ULONG MoveNode(BranchviewData *d, TreeNode *node, TreeNode *neighbour, int relat
         PlaceSorted(d, &parent->tn_Children, node);
     }
     node->tn_Parent = parent;
+    SetDepths(node);
     if (NodeShown(d, parent)) {
         if (IsOpen(node)) ShowBelow(node);
         node->tn_Flags |= kShown | kChanged;
@@ -242,6 +257,7 @@ ULONG Sort(BranchviewData *d, LONG listNode) {
     }
     MinList *list = ListOf(d, owner);
     const bool shown = NodeShown(d, owner);
+    d->dirty = true;
     if (shown) {
         for (TreeNode *x = First(*list); x; x = Next(x)) {
             if (IsOpen(x)) HideBelow(x);
@@ -297,6 +313,7 @@ ULONG Rename(BranchviewData *d, LONG treeNode, STRPTR name, ULONG flags) {
         n->tn_Flags &= UWORD(~kNameCopied);
     }
     if (!(flags & KELV_Branchview_Rename_NoRedraw) && (n->tn_Flags & kShown)) {
+        d->dirty = true;
         n->tn_Flags |= kRedraw;
         RunPass(d, false);
     }
@@ -304,30 +321,36 @@ ULONG Rename(BranchviewData *d, LONG treeNode, STRPTR name, ULONG flags) {
 }
 
 namespace {
-// The node at a running pre-order index over a list and its descendants.
-TreeNode *CountNodes(MinList *list, LONG *index, LONG target) {
-    for (TreeNode *x = First(*list); x; x = Next(x)) {
-        if ((*index)++ == target) return x;
-        if (TreeNode *found = CountNodes(&x->tn_Children, index, target)) return found;
-    }
-    return nullptr;
+// The node at a pre-order index over a list and its descendants.
+TreeNode *NodeAt(MinList *list, const TreeNode *owner, LONG target) {
+    TreeNode *found = nullptr;
+    LONG index = 0;
+    Walk(list, owner, [&](TreeNode *x) {
+        if (index++ != target) return kDescend;
+        found = x;
+        return kStop;
+    });
+    return found;
 }
-// Counts the shown nodes before `node`; true when it was met.
-bool FindNode(MinList *list, const TreeNode *node, LONG *count) {
-    for (TreeNode *x = First(*list); x; x = Next(x)) {
-        if (x == node) return true;
-        if (x->tn_Flags & kShown) (*count)++;
-        if (FindNode(&x->tn_Children, node, count)) return true;
-    }
-    return false;
+// The shown nodes before `node` in pre-order; -1 when it is not in the tree.
+LONG ShownBeforeNode(BranchviewData *d, const TreeNode *node) {
+    LONG count = 0;
+    bool met = false;
+    Walk(&d->root, nullptr, [&](TreeNode *x) {
+        if (x == node) return met = true, kStop;
+        if (x->tn_Flags & kShown) count++;
+        return kDescend;
+    });
+    return met ? count : -1;
 }
-TreeNode *FindNameIn(MinList *list, CONST_STRPTR name, bool deep) {
-    for (TreeNode *x = First(*list); x; x = Next(x)) {
-        if (!strcasecmp(x->tn_Name, name)) return x;
-        if (deep)
-            if (TreeNode *found = FindNameIn(&x->tn_Children, name, deep)) return found;
-    }
-    return nullptr;
+TreeNode *FindNameIn(MinList *list, const TreeNode *owner, CONST_STRPTR name, bool deep) {
+    TreeNode *found = nullptr;
+    Walk(list, owner, [&](TreeNode *x) {
+        if (strcasecmp(x->tn_Name, name)) return deep ? kDescend : kSkip;
+        found = x;
+        return kStop;
+    });
+    return found;
 }
 } // namespace
 
@@ -359,8 +382,7 @@ TreeNode *GetEntry(BranchviewData *d, LONG node, LONG position, ULONG flags) {
             if (i++ == position) return x;
         return nullptr;
     }
-    LONG index = 0;
-    return CountNodes(list, &index, position);
+    return NodeAt(list, ref, position);
 }
 
 LONG GetNr(BranchviewData *d, TreeNode *node, ULONG flags) {
@@ -371,14 +393,21 @@ LONG GetNr(BranchviewData *d, TreeNode *node, ULONG flags) {
         for (TreeNode *x = First(*list); x; x = Next(x)) n++;
         return flags == KELV_Branchview_GetNr_IsEmpty ? n == 0 : n;
     }
-    LONG count = 0;
-    return InTree(d, node) && FindNode(&d->root, node, &count) ? count : -1;
+    if (!InTree(d, node)) return -1;
+    // A shown node's entry is the number of shown nodes before it.
+    if (!d->dirty && (node->tn_Flags & kShown)) {
+        const LONG entry = EntryOf(d, node);
+        if (entry >= 0) return entry;
+    }
+    return ShownBeforeNode(d, node);
 }
 
 TreeNode *FindName(BranchviewData *d, LONG listNode, CONST_STRPTR name, ULONG flags) {
     if (!name) return nullptr;
     MinList *list = SelectList(d, listNode);
-    return list ? FindNameIn(list, name, !(flags & KELV_Branchview_SameLevel)) : nullptr;
+    if (!list) return nullptr;
+    const TreeNode *owner = list == &d->root ? nullptr : reinterpret_cast<TreeNode *>(reinterpret_cast<UBYTE *>(list) - offsetof(TreeNode, tn_Children));
+    return FindNameIn(list, owner, name, !(flags & KELV_Branchview_SameLevel));
 }
 
 } // namespace bv

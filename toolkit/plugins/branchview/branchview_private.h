@@ -5,6 +5,7 @@
 #include <kel/list.h>
 #include <utility/hooks.h>
 #include <unordered_set>
+#include <vector>
 
 // Internal node flags.
 constexpr UWORD kRedraw = 0x0100, kShown = 0x0200, kChanged = 0x0400, kUnlink = 0x0800, kFree = 0x1000,
@@ -55,6 +56,10 @@ struct BranchviewData {
     // Every node this object holds: node arguments are checked against it, so a removed or
     // foreign node is refused without being read.
     std::unordered_set<const TreeNode *> *live;
+    // Shown nodes whose redraw the last pass left to the next one (their empty bit changed).
+    std::vector<TreeNode *> *pendingRedraw;
+    // Flags may have changed since the last pass: only a whole pass brings the entries in line.
+    bool dirty;
 };
 
 extern KEL_CustomClass *Win95Class;
@@ -84,15 +89,52 @@ inline bool Toggleable(const BranchviewData *d, const TreeNode *n) {
 }
 inline MinList *ListOf(BranchviewData *d, TreeNode *n) { return n ? &n->tn_Children : &d->root; }
 inline MinList *HoldingList(BranchviewData *d, TreeNode *n) { return ListOf(d, n->tn_Parent); }
-inline UWORD Depth(const TreeNode *n) {
-    UWORD depth = 0;
-    for (const TreeNode *p = n->tn_Parent; p; p = p->tn_Parent) depth++;
-    return depth;
+// What the class keeps of a node beside the record programs read.
+struct NodeRecord {
+    TreeNode node;
+    LONG depth;    // levels above the node
+    LONG position; // its entry as last placed; insertions before it may have moved it on since
+};
+inline NodeRecord *Record(TreeNode *n) { return reinterpret_cast<NodeRecord *>(n); }
+inline LONG Depth(const TreeNode *n) { return reinterpret_cast<const NodeRecord *>(n)->depth; }
+
+// Walks the nodes of a list and everything below them in pre-order without recursion:
+// enter(x) answers whether to walk x's children (kStop ends the walk), leave(x) comes once
+// they are done, or at once; x's successor is taken before leave, which may free x.
+enum Walking { kSkip, kDescend, kStop };
+template <typename Enter, typename Leave> void Walk(MinList *list, const TreeNode *owner, Enter enter, Leave leave) {
+    for (TreeNode *x = First(*list); x;) {
+        const Walking w = enter(x);
+        if (w == kStop) return;
+        if (w == kDescend) {
+            if (TreeNode *child = First(x->tn_Children)) {
+                x = child;
+                continue;
+            }
+        }
+        for (;;) {
+            TreeNode *next = Next(x), *up = x->tn_Parent;
+            leave(x);
+            if (next) {
+                x = next;
+                break;
+            }
+            if (up == owner) return;
+            x = up;
+        }
+    }
+}
+template <typename Enter> void Walk(MinList *list, const TreeNode *owner, Enter enter) {
+    Walk(list, owner, enter, [](TreeNode *) {});
 }
 
 // Tree storage and the synchronisation pass (branchview_tree.cpp).
 void InitList(MinList *l);
 void RunPass(BranchviewData *d, bool quietHandling);
+// The entry of a shown node, -1 when it has none.
+LONG EntryOf(BranchviewData *d, TreeNode *n);
+// Depths of a subtree whose root has just been given a new parent.
+void SetDepths(TreeNode *top);
 TreeNode *InsertNode(BranchviewData *d, STRPTR name, ULONG user, LONG listNode, LONG prevNode, ULONG flags);
 void FreeAllUserData(BranchviewData *d);
 bool InTree(BranchviewData *d, const TreeNode *n);

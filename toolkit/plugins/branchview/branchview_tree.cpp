@@ -64,60 +64,176 @@ void PlaceSorted(BranchviewData *d, MinList *list, TreeNode *n) {
 
 namespace {
 
-LONG RefreshList(BranchviewData *d, MinList *list, LONG *pos, bool noQuiet, bool *quietSet) {
-    LONG remaining = 0;
-    TreeNode *next = nullptr;
-    for (TreeNode *x = First(*list); x; x = next) {
-        next = Next(x);
-        remaining++;
-        if (x->tn_Flags & kChanged) {
-            if (!(d->flags & kQuiet) && !noQuiet && !*quietSet) {
-                *quietSet = true;
-                SetListQuiet(d, true);
-            }
-            if (x->tn_Flags & kShown) {
-                kel::DoMethod(d->self, KELM_List_InsertSingle, x, *pos);
-            } else {
-                kel::DoMethod(d->self, KELM_List_Remove, *pos);
-                x->tn_Flags &= UWORD(~kShown);
-            }
-            x->tn_Flags &= UWORD(~kRedraw);
-        } else if ((x->tn_Flags & kShown) && (x->tn_Flags & kRedraw)) {
-            kel::DoMethod(d->self, KELM_List_Redraw, *pos);
-        }
-        x->tn_Flags &= UWORD(~kRedraw);
-        if (x->tn_Flags & kActivate) {
-            if (x->tn_Flags & kShown) IIntuition->SetAttrs(d->self, KELA_List_Active, *pos, TAG_DONE);
-            x->tn_Flags &= UWORD(~kActivate);
-        }
-        if (x->tn_Flags & kShown) (*pos)++;
-        x->tn_Flags &= UWORD(~kChanged);
-        if (IsList(x)) {
-            const LONG children = RefreshList(d, &x->tn_Children, pos, noQuiet, quietSet);
-            if (children && (x->tn_Flags & kEmpty)) x->tn_Flags = UWORD((x->tn_Flags & ~kEmpty) | kRedraw);
-            else if (!children && !(x->tn_Flags & kEmpty)) x->tn_Flags |= kEmpty | kRedraw;
-        }
-        if (x->tn_Flags & kUnlink) {
-            IExec->Remove(reinterpret_cast<Node *>(x));
-            remaining--;
-            x->tn_Flags &= UWORD(~kUnlink);
-        }
-        if (x->tn_Flags & kFree) {
-            if (d->destruct && x->tn_User) IUtility->CallHookPkt(d->destruct, d->pool, reinterpret_cast<APTR>(x->tn_User));
-            if (x->tn_Flags & kNameCopied) IExec->FreeVecPooled(d->pool, x->tn_Name);
-            d->live->erase(x);
-            IExec->FreeVecPooled(d->pool, x);
+// The entry words of the List and their count.
+const ULONG *EntryWords(BranchviewData *d, LONG *count) {
+    ULONG words = 0, entries = 0;
+    IIntuition->GetAttr(KELA_List_EntryArray, d->self, &words);
+    IIntuition->GetAttr(KELA_List_Entries, d->self, &entries);
+    *count = words ? LONG(entries) : 0;
+    return reinterpret_cast<const ULONG *>(words);
+}
+
+void SetQuietOnce(BranchviewData *d, bool noQuiet, bool *quietSet) {
+    if (!(d->flags & kQuiet) && !noQuiet && !*quietSet) {
+        *quietSet = true;
+        SetListQuiet(d, true);
+    }
+}
+
+// Step 7 to 9 of the pass for a node whose children (if any) are done.
+void FinishNode(BranchviewData *d, TreeNode *x) {
+    if (IsList(x)) {
+        const bool children = First(x->tn_Children) != nullptr;
+        if (children && (x->tn_Flags & kEmpty)) x->tn_Flags = UWORD((x->tn_Flags & ~kEmpty) | kRedraw);
+        else if (!children && !(x->tn_Flags & kEmpty)) x->tn_Flags |= kEmpty | kRedraw;
+    }
+    if (x->tn_Flags & kUnlink) {
+        IExec->Remove(reinterpret_cast<Node *>(x));
+        x->tn_Flags &= UWORD(~kUnlink);
+    }
+    if (x->tn_Flags & kFree) {
+        if (d->destruct && x->tn_User) IUtility->CallHookPkt(d->destruct, d->pool, reinterpret_cast<APTR>(x->tn_User));
+        if (x->tn_Flags & kNameCopied) IExec->FreeVecPooled(d->pool, x->tn_Name);
+        d->live->erase(x);
+        IExec->FreeVecPooled(d->pool, x);
+        return;
+    }
+    if (x->tn_Flags & kRedraw) {
+        try {
+            d->pendingRedraw->push_back(x);
+        } catch (...) {
+            d->dirty = true; // the next pass walks the tree and finds it
         }
     }
-    return remaining;
+}
+
+// Every node of the tree in pre-order: entries inserted, removed and redrawn as the flags
+// say, children before the unlinking and freeing of their parent. Removals that follow each
+// other at one place (a closed subtree's entries) are made last first, so that each moves
+// only the entries behind the run, not the rest of the run as well: the entries end the same.
+void WholePass(BranchviewData *d, bool noQuiet, bool *quietSet) {
+    d->pendingRedraw->clear();
+    d->dirty = false;
+    LONG pos = 0, removals = 0;
+    auto removeRun = [&] {
+        while (removals > 0) kel::DoMethod(d->self, KELM_List_Remove, pos + --removals);
+    };
+    Walk(
+        &d->root, nullptr,
+        [&](TreeNode *x) {
+            // Only a hidden node's removal joins the run; a shown node's entry follows it.
+            if (x->tn_Flags & kShown) removeRun();
+            if (x->tn_Flags & kChanged) {
+                SetQuietOnce(d, noQuiet, quietSet);
+                if (x->tn_Flags & kShown) {
+                    kel::DoMethod(d->self, KELM_List_InsertSingle, x, pos);
+                } else {
+                    removals++;
+                    x->tn_Flags &= UWORD(~kShown);
+                }
+                x->tn_Flags &= UWORD(~kRedraw);
+            } else if ((x->tn_Flags & kShown) && (x->tn_Flags & kRedraw)) {
+                kel::DoMethod(d->self, KELM_List_Redraw, pos);
+            }
+            x->tn_Flags &= UWORD(~kRedraw);
+            if (x->tn_Flags & kActivate) {
+                if (x->tn_Flags & kShown) IIntuition->SetAttrs(d->self, KELA_List_Active, pos, TAG_DONE);
+                x->tn_Flags &= UWORD(~kActivate);
+            }
+            if (x->tn_Flags & kShown) Record(x)->position = pos++;
+            x->tn_Flags &= UWORD(~kChanged);
+            return IsList(x) ? kDescend : kSkip;
+        },
+        [&](TreeNode *x) { FinishNode(d, x); });
+    removeRun();
+}
+
+// The shown node that comes right before a shown node in pre-order, NULL for the first.
+TreeNode *ShownBefore(TreeNode *n) {
+    TreeNode *p = Prev(n);
+    if (!p) return n->tn_Parent;
+    // The last node of the sibling's shown subtree: every child of a shown open list is shown.
+    while (IsList(p) && IsOpen(p) && (p->tn_Flags & kShown))
+        if (TreeNode *last = Last(p->tn_Children)) p = last;
+        else break;
+    return p;
+}
+
+// The pass after an insertion into a tree the last pass left in line: only the new node
+// and the redraws that pass left need doing, and the entries' places come from the ones the
+// nodes had. False, with nothing done, when a place cannot be found that way.
+bool InsertionPass(BranchviewData *d, TreeNode *n, bool *quietSet) {
+    TreeNode *owner = n->tn_Parent;
+    const bool walked = !owner || IsList(owner); // the pass never walks below a leaf
+    const bool shown = walked && (n->tn_Flags & kShown);
+    LONG at = 0;
+    if (shown)
+        if (TreeNode *before = ShownBefore(n)) {
+            const LONG entry = EntryOf(d, before);
+            if (entry < 0) return false;
+            at = entry + 1;
+        }
+    std::vector<TreeNode *> &pending = *d->pendingRedraw;
+    std::vector<LONG> places;
+    try {
+        places.reserve(pending.size());
+        for (TreeNode *r : pending) {
+            const LONG e = (r->tn_Flags & kShown) ? EntryOf(d, r) : -2;
+            if (e == -1) return false;
+            places.push_back(e);
+        }
+    } catch (...) {
+        return false;
+    }
+    // In the pass's order: the redraws before the new entry, the entry, the redraws after.
+    for (size_t k = 0; k < pending.size(); k++)
+        if (places[k] >= 0 && (!shown || places[k] < at)) kel::DoMethod(d->self, KELM_List_Redraw, places[k]);
+    if (walked) {
+        if (shown) {
+            SetQuietOnce(d, false, quietSet);
+            kel::DoMethod(d->self, KELM_List_InsertSingle, n, at);
+            if (n->tn_Flags & kActivate) IIntuition->SetAttrs(d->self, KELA_List_Active, at, TAG_DONE);
+            Record(n)->position = at;
+        }
+        n->tn_Flags &= UWORD(~(kRedraw | kActivate | kChanged));
+    }
+    for (size_t k = 0; k < pending.size(); k++)
+        if (places[k] >= 0 && shown && places[k] >= at) kel::DoMethod(d->self, KELM_List_Redraw, places[k] + 1);
+    for (TreeNode *r : pending) r->tn_Flags &= UWORD(~kRedraw);
+    pending.clear();
+    if (owner && walked) FinishNode(d, owner);
+    if (walked) FinishNode(d, n);
+    return true;
 }
 
 } // namespace
 
+LONG EntryOf(BranchviewData *d, TreeNode *n) {
+    if (!(n->tn_Flags & kShown)) return -1;
+    LONG count = 0;
+    const ULONG *words = EntryWords(d, &count);
+    if (!words) return -1;
+    const ULONG want = ULONG(n);
+    LONG &cached = Record(n)->position;
+    // Insertions since the entry was placed can only have moved it on.
+    for (LONG i = cached < 0 ? 0 : cached; i < count; i++)
+        if ((words[i] & KEL_LISTENTRY_MASK) == want) return cached = i;
+    for (LONG i = cached < count ? cached : count; i-- > 0;)
+        if ((words[i] & KEL_LISTENTRY_MASK) == want) return cached = i;
+    return -1;
+}
+
+void SetDepths(TreeNode *top) {
+    Record(top)->depth = top->tn_Parent ? Depth(top->tn_Parent) + 1 : 0;
+    Walk(&top->tn_Children, top, [](TreeNode *x) {
+        Record(x)->depth = Depth(x->tn_Parent) + 1;
+        return kDescend;
+    });
+}
+
 void RunPass(BranchviewData *d, bool quietHandling) {
-    LONG pos = 0;
     bool quietSet = false;
-    RefreshList(d, &d->root, &pos, !quietHandling, &quietSet);
+    WholePass(d, !quietHandling, &quietSet);
     if (quietSet && !(d->flags & kQuiet)) SetListQuiet(d, false);
 }
 
@@ -139,9 +255,11 @@ TreeNode *InsertNode(BranchviewData *d, STRPTR name, ULONG user, LONG listNode, 
     if (!name || (owner && !InTree(d, owner))) return nullptr;
     MinList *list = ListOf(d, owner);
     const bool shown = !owner || ((owner->tn_Flags & kShown) && IsOpen(owner));
-    auto *n = static_cast<TreeNode *>(IExec->AllocVecPooled(d->pool, sizeof(TreeNode)));
-    if (!n) return nullptr;
-    memset(n, 0, sizeof *n);
+    auto *record = static_cast<NodeRecord *>(IExec->AllocVecPooled(d->pool, sizeof(NodeRecord)));
+    if (!record) return nullptr;
+    memset(record, 0, sizeof *record);
+    TreeNode *n = &record->node;
+    record->position = -1;
     try {
         d->live->insert(n);
     } catch (...) {
@@ -179,23 +297,23 @@ TreeNode *InsertNode(BranchviewData *d, STRPTR name, ULONG user, LONG listNode, 
         PlaceSorted(d, list, n);
     }
     n->tn_Parent = owner;
+    record->depth = owner ? Depth(owner) + 1 : 0;
     n->tn_Flags = UWORD(n->tn_Flags | (flags & kPublic) | (shown ? kShown | kChanged : 0) | (flags & kActivate));
-    RunPass(d, true);
+    bool quietSet = false;
+    if (d->dirty || !InsertionPass(d, n, &quietSet)) WholePass(d, false, &quietSet);
+    if (quietSet && !(d->flags & kQuiet)) SetListQuiet(d, false);
     return n;
 }
 
-namespace {
-void DestructAll(BranchviewData *d, MinList *list) {
-    for (TreeNode *x = First(*list); x; x = Next(x)) {
-        DestructAll(d, &x->tn_Children);
-        if (x->tn_User) IUtility->CallHookPkt(d->destruct, d->pool, reinterpret_cast<APTR>(x->tn_User));
-        x->tn_User = 0;
-    }
-}
-} // namespace
-
+// Children first, as the pass frees a subtree.
 void FreeAllUserData(BranchviewData *d) {
-    if (d->destruct) DestructAll(d, &d->root);
+    if (!d->destruct) return;
+    Walk(
+        &d->root, nullptr, [](TreeNode *) { return kDescend; },
+        [d](TreeNode *x) {
+            if (x->tn_User) IUtility->CallHookPkt(d->destruct, d->pool, reinterpret_cast<APTR>(x->tn_User));
+            x->tn_User = 0;
+        });
 }
 
 } // namespace bv

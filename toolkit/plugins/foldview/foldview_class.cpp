@@ -51,6 +51,7 @@ void CopyText(char *to, const char *from, size_t size) {
 
 ULONG ReRead(Object *obj, FoldviewData *d) {
     SetOne(obj, KELA_Foldview_Status, FOLDVIEW_STATUS_INVALID);
+    EndReadQuiet(obj, d);
     kel::DoMethod(obj, KELM_List_Clear);
     if (d->process) {
         kel::DoMethod(d->process, KELM_Semaphore_Obtain);
@@ -108,6 +109,7 @@ void ParseTags(KELP_Class *, Object *obj, FoldviewData *d, TagItem *tags, bool c
             const char *text = reinterpret_cast<const char *>(v);
             if (!text) {
                 SetOne(obj, KELA_Foldview_Status, FOLDVIEW_STATUS_INVALID);
+                EndReadQuiet(obj, d);
                 kel::DoMethod(obj, KELM_List_Clear);
                 d->directory[0] = 0;
                 break;
@@ -366,6 +368,7 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     }
     case KELM_Area_Cleanup: {
         FoldviewData *d = DataOf(cl, obj);
+        EndReadQuiet(obj, d);
         if (d->process) {
             IKELMaster->KEL_DisposeObject(d->process);
             d->process = nullptr;

@@ -63,7 +63,14 @@ struct FoldviewData {
     ULONG iconKeys[kMaxIconKeys];
     ULONG iconKeyCount;
     const struct WholeSize *wholeSizes; // of the batch being inserted (application task)
+    // A read keeps the list quiet and sorts it when its entries have doubled since the last
+    // sort, and at the end: leaving quiet measures every entry, so doing either after each
+    // 50,000-byte batch would cost a large drawer time in the square of its size.
+    ULONG sortedEntries; // at the last sort of the read
+    BOOL readQuiet;      // the read made the list quiet
 };
+// Ends the quiet a read left the list in.
+void EndReadQuiet(Object *obj, FoldviewData *d);
 
 // A scan buffer as handed to the application task: the header, then the records.
 struct Batch {

@@ -447,8 +447,11 @@ Batch *TakeBatch(FoldviewData *d, ULONG records) {
 }
 
 void InsertBatch(KELP_Class *cl, Object *obj, FoldviewData *d, Batch *b) {
-    TagItem quiet[] = {{KELA_List_Quiet, TRUE}, {TAG_DONE, 0}};
-    IIntuition->SetAttrsA(obj, quiet);
+    if (!d->readQuiet) {
+        TagItem quiet[] = {{KELA_List_Quiet, TRUE}, {TAG_DONE, 0}};
+        IIntuition->SetAttrsA(obj, quiet);
+        d->readQuiet = TRUE;
+    }
     d->wholeSizes = b->sizes; // for the construct method
     for (ExAllData *ed = b->records; ed; ed = ed->ed_Next) {
         const char *name = reinterpret_cast<const char *>(ed->ed_Name);
@@ -468,12 +471,23 @@ void InsertBatch(KELP_Class *cl, Object *obj, FoldviewData *d, Batch *b) {
     }
     d->wholeSizes = nullptr;
     FreeBatch(b);
-    kel::DoMethod(obj, KELM_List_Sort);
-    quiet[0].ti_Data = FALSE;
-    IIntuition->SetAttrsA(obj, quiet);
+    ULONG entries = 0;
+    IIntuition->GetAttr(KELA_List_Entries, obj, &entries);
+    if (entries >= 2 * d->sortedEntries) {
+        kel::DoMethod(obj, KELM_List_Sort);
+        d->sortedEntries = entries;
+        EndReadQuiet(obj, d);
+    }
 }
 
 } // namespace
+
+void EndReadQuiet(Object *obj, FoldviewData *d) {
+    if (!d->readQuiet) return;
+    d->readQuiet = FALSE;
+    TagItem quiet[] = {{KELA_List_Quiet, FALSE}, {TAG_DONE, 0}};
+    IIntuition->SetAttrsA(obj, quiet);
+}
 
 ULONG ReaderMethod(KELP_Class *cl, Object *obj, const ULONG *msg) {
     FoldviewData *d = DataOf(cl, obj);
@@ -489,11 +503,18 @@ ULONG ReaderMethod(KELP_Class *cl, Object *obj, const ULONG *msg) {
     if (item == kReaderStart) {
         const bool wasVolumes = d->formatKey == kKeyVolumes || d->formatKey == kKeyVolumesCompact;
         d->numFiles = d->numDrawers = d->numBytes = 0;
+        d->sortedEntries = 0;
+        EndReadQuiet(obj, d);
         d->formatKey = pathKey;
         d->iconKeyCount = 0;
         SetStatus(obj, pathKey ? FOLDVIEW_STATUS_READING : FOLDVIEW_STATUS_INVALID);
         ApplyFormat(obj, d, formatKey, wasVolumes);
     } else if (item == kReaderEnd) {
+        ULONG entries = 0;
+        IIntuition->GetAttr(KELA_List_Entries, obj, &entries);
+        if (entries != d->sortedEntries) kel::DoMethod(obj, KELM_List_Sort);
+        d->sortedEntries = entries;
+        EndReadQuiet(obj, d);
         SetStatus(obj, FOLDVIEW_STATUS_VALID);
         kel::DoMethod(obj, KELM_Foldview_NextThumbnail, 0, 0);
     }

@@ -8,9 +8,11 @@
 #include <kel/kellocale.h>
 #include <kel/renderinfo.h>
 #include <dos/dosextens.h>
+#include <exec/sysobjects.h>
 #include <intuition/intuition.h>
 #include <proto/exec.h>
 #include <tavro/tagwalk.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -37,30 +39,8 @@ constexpr const char *kEntryFrame = "B02222:\xa7VIS=50";
 constexpr ULONG kPressedBackground = 7;
 constexpr UWORD kSelectDown = 0x68;
 
-// Texts that live until the next reset, freed all at once.
-struct Pool {
-    struct Block {
-        Block *next;
-    } *head;
-    char *Alloc(size_t size) {
-        auto *b = static_cast<Block *>(IExec->AllocVec(ULONG(sizeof(Block) + size), MEMF_CLEAR));
-        if (!b) return nullptr;
-        b->next = head;
-        head = b;
-        return reinterpret_cast<char *>(b + 1);
-    }
-    void Clear() {
-        while (head) {
-            Block *next = head->next;
-            IExec->FreeVec(head);
-            head = next;
-        }
-    }
-};
-
 struct GlyphgalleryData {
-    Pool texts;
-    Pool *pool; // &texts once the first reset has been made
+    APTR pool; // the entry texts until the next reset; none before the first
     CONST_STRPTR directory;
     KEL_EventHandlerNode eventHandler;
     CONST_STRPTR value;
@@ -176,8 +156,9 @@ void Reset(Object *obj, GlyphgalleryData *d) {
     d->current = nullptr;
     d->value = nullptr;
     d->placeholderSpace = d->placeholderText = nullptr;
-    d->texts.Clear();
-    d->pool = &d->texts;
+    if (d->pool) IExec->FreeSysObject(ASOT_MEMPOOL, d->pool);
+    d->pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_PRIVATE, ASOPOOL_Puddle, 4096,
+                                        ASOPOOL_Threshold, 1024, ASOPOOL_Name, ULONG("Glyphgallery.kel pool"), TAG_DONE);
     d->placeholderSpace = IKELMaster->KEL_MakeObject(KELO_VSpace, 0);
     d->placeholderText = MakeTags("Text.kel", {{KELA_Text_Contents, ULONG(LocaleText(677))},
                                                {KELA_Text_FitMaxHeight, FALSE},
@@ -191,9 +172,9 @@ void Reset(Object *obj, GlyphgalleryData *d) {
 }
 
 // "path/name" by the path-joining rule: no '/' after a ':' or a '/'.
-char *Join(Pool *pool, const char *path, const char *name) {
+char *Join(APTR pool, const char *path, const char *name) {
     const size_t size = strlen(path) + strlen(name) + 12;
-    char *text = pool->Alloc(size);
+    auto *text = static_cast<char *>(IExec->AllocVecPooled(pool, ULONG(size)));
     if (!text) return nullptr;
     const size_t n = strlen(path);
     const bool plain = !n || path[n - 1] == ':' || path[n - 1] == '/';
@@ -204,53 +185,75 @@ char *Join(Pool *pool, const char *path, const char *name) {
 // Moves the entries of `from` into `to` by ascending item, equal items in reading order.
 void MoveByItem(Object *from, Object *to) {
     std::vector<Object *> left = Children(from);
-    while (!left.empty()) {
-        size_t best = 0;
-        for (size_t i = 1; i < left.size(); i++)
-            if (Attr(left[i], KELA_Notify_ObjectID) < Attr(left[best], KELA_Notify_ObjectID)) best = i;
-        Remove(from, left[best]);
-        Add(to, left[best]);
-        left.erase(left.begin() + long(best));
+    std::stable_sort(left.begin(), left.end(),
+                     [](Object *a, Object *b) { return Attr(a, KELA_Notify_ObjectID) < Attr(b, KELA_Notify_ObjectID); });
+    for (Object *e : left) {
+        Remove(from, e);
+        Add(to, e);
     }
 }
 
-void Scan(GlyphgalleryData *d, const char *path, Object *row, Object *container) {
-    BPTR lock = IDOS->Lock(path, SHARED_LOCK);
-    if (!lock) return;
-    auto *fib = static_cast<FileInfoBlock *>(IDOS->AllocDosObject(DOS_FIB, nullptr));
-    if (fib && IDOS->Examine(lock, fib)) {
-        const size_t base = strlen(d->directory);
-        const bool sep = base && d->directory[base - 1] != ':' && d->directory[base - 1] != '/';
-        while (IDOS->ExNext(lock, fib)) {
-            const char *name = reinterpret_cast<const char *>(fib->fib_FileName);
-            if (strstr(name, "disabled")) continue;
-            char *spec = Join(d->pool, path, name);
-            if (!spec) continue;
-            const char *full = spec + 2;
-            const char *relative = strlen(full) >= base + sep ? full + base + sep : full;
-            if (fib->fib_DirEntryType > 0) {
-                Object *own = Row(relative), *collect = MakeTags("Group.kel", {{KELA_Group_Horiz, TRUE}});
-                if (!own || !collect) {
-                    if (own) IIntuition->DisposeObject(own);
-                    if (collect) IIntuition->DisposeObject(collect);
-                    continue;
-                }
-                Scan(d, full, collect, container);
-                if (Children(collect).empty()) {
-                    IIntuition->DisposeObject(own);
-                } else {
-                    MoveByItem(collect, own);
-                    Add(container, own);
-                }
-                IIntuition->DisposeObject(collect);
-            } else if (row) {
-                if (const ULONG item = ItemOfFileName(name))
-                    if (Object *e = Entry(item, spec, relative)) Add(row, e);
+// The directory and the drawers below it in the order of a walk down the drawers, each
+// drawer's row going into the container after those of the drawers inside it; the drawers
+// being read are kept in a list of their own, so that no drawer depth reaches the stack.
+// The images of a drawer become the entries of its row, which is kept when it has any.
+void Scan(GlyphgalleryData *d, const char *top, Object *container) {
+    struct Drawer {
+        BPTR lock;
+        FileInfoBlock *fib;
+        const char *path;
+        Object *own, *collect; // its row and the entries read for it; none for the top
+    };
+    const size_t base = strlen(d->directory);
+    const bool sep = base && d->directory[base - 1] != ':' && d->directory[base - 1] != '/';
+    auto finish = [&](const Drawer &drawer) {
+        if (drawer.lock) IDOS->UnLock(drawer.lock);
+        if (drawer.fib) IDOS->FreeDosObject(DOS_FIB, drawer.fib);
+        if (!drawer.own) return;
+        if (Children(drawer.collect).empty()) {
+            IIntuition->DisposeObject(drawer.own);
+        } else {
+            MoveByItem(drawer.collect, drawer.own);
+            Add(container, drawer.own);
+        }
+        IIntuition->DisposeObject(drawer.collect);
+    };
+    std::vector<Drawer> open;
+    // Starts reading a drawer, or finishes it at once when it cannot be read.
+    auto enter = [&](const char *path, Object *own, Object *collect) {
+        Drawer drawer{IDOS->Lock(path, SHARED_LOCK), nullptr, path, own, collect};
+        if (drawer.lock) drawer.fib = static_cast<FileInfoBlock *>(IDOS->AllocDosObject(DOS_FIB, nullptr));
+        if (drawer.fib && IDOS->Examine(drawer.lock, drawer.fib)) open.push_back(drawer);
+        else finish(drawer);
+    };
+    enter(top, nullptr, nullptr);
+    while (!open.empty()) {
+        Drawer &drawer = open.back();
+        if (!IDOS->ExNext(drawer.lock, drawer.fib)) {
+            const Drawer done = drawer;
+            open.pop_back();
+            finish(done);
+            continue;
+        }
+        const char *name = reinterpret_cast<const char *>(drawer.fib->fib_FileName);
+        if (strstr(name, "disabled")) continue;
+        char *spec = Join(d->pool, drawer.path, name);
+        if (!spec) continue;
+        const char *full = spec + 2;
+        const char *relative = strlen(full) >= base + sep ? full + base + sep : full;
+        if (drawer.fib->fib_DirEntryType > 0) {
+            Object *own = Row(relative), *collect = MakeTags("Group.kel", {{KELA_Group_Horiz, TRUE}});
+            if (own && collect) {
+                enter(full, own, collect);
+                continue;
             }
+            if (own) IIntuition->DisposeObject(own);
+            if (collect) IIntuition->DisposeObject(collect);
+        } else if (drawer.collect) {
+            if (const ULONG item = ItemOfFileName(name))
+                if (Object *e = Entry(item, spec, relative)) Add(drawer.collect, e);
         }
     }
-    if (fib) IDOS->FreeDosObject(DOS_FIB, fib);
-    IDOS->UnLock(lock);
 }
 
 ULONG Rescan(Object *obj, GlyphgalleryData *d) {
@@ -264,17 +267,14 @@ ULONG Rescan(Object *obj, GlyphgalleryData *d) {
                 if (Object *e = Entry(b.item, b.spec, b.spec)) Add(builtin, e);
             Add(container, builtin);
         }
-        if (d->directory) Scan(d, d->directory, nullptr, container);
+        if (d->directory) Scan(d, d->directory, container);
         // By name, ignoring case; equal names keep their order.
         std::vector<Object *> rows = Children(container);
-        while (!rows.empty()) {
-            size_t best = 0;
-            for (size_t i = 1; i < rows.size(); i++)
-                if (strcasecmp(reinterpret_cast<const char *>(Attr(rows[i], KELA_Notify_UserData)),
-                               reinterpret_cast<const char *>(Attr(rows[best], KELA_Notify_UserData))) < 0)
-                    best = i;
-            Object *row = rows[best];
-            rows.erase(rows.begin() + long(best));
+        std::stable_sort(rows.begin(), rows.end(), [](Object *a, Object *b) {
+            return strcasecmp(reinterpret_cast<const char *>(Attr(a, KELA_Notify_UserData)),
+                              reinterpret_cast<const char *>(Attr(b, KELA_Notify_UserData))) < 0;
+        });
+        for (Object *row : rows) {
             const char *name = reinterpret_cast<const char *>(Attr(row, KELA_Notify_UserData));
             Object *label = MakeTags("Text.kel", {{KELA_Text_Contents, ULONG(name)},
                                                   {KELA_Area_Frame, ULONG(kEntryFrame)},
@@ -399,9 +399,9 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     }
     case OM_DISPOSE: {
         GlyphgalleryData *d = Data(cl, obj);
-        Pool texts = d->texts;
+        APTR pool = d->pool;
         const ULONG result = kel::DoSuper(cl, obj, msg);
-        texts.Clear();
+        if (pool) IExec->FreeSysObject(ASOT_MEMPOOL, pool);
         return result;
     }
     case OM_SET: {

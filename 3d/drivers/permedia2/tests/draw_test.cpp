@@ -305,6 +305,42 @@ TEST_F(Permedia2Drawing, FirstDrawReservesItsWholeVertex) {
     drv_->Z3DDrv_UnlockHardware(ctx_);
 }
 
+// A long run of state changes and draws while the chip reports little room: the counts
+// rise from 0 to 40 and start again, so many a wait begins below what the next run of
+// stores needs and passes one entry short of it. The driver waits until the count covers
+// the run, so no run of stores passes the count last read.
+TEST_F(Permedia2Drawing, ALongRunOfStateChangesNeverOverrunsTheFifo) {
+    std::vector<ULONG> readings;
+    for (ULONG k = 0; k < 20000; k++) readings.push_back(k % 41);
+    chip_->SetFifoReadings(readings);
+    SetAccessLog(false); // notes are logged all the same
+    TakeLog();
+    drv_->Z3DDrv_LockHardware(ctx_);
+    const Z3D_Color colours[2] = {{1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 0.25f, 1.0f, 0.5f}};
+    Z3D_Triangle t{};
+    t.v[0] = V(2, 2, 1, 0, 0), t.v[1] = V(40, 4, 0, 1, 0), t.v[2] = V(8, 28, 0, 0, 1);
+    Z3D_Line line{};
+    line.v[0] = V(1, 30), line.v[1] = V(60, 2);
+    Z3D_Point point{};
+    point.v = V(7, 9);
+    for (ULONG i = 0; i < 300; i++) {
+        Z3D_Color c = colours[i % 2];
+        drv_->Z3DDrv_SetCurrentColor(ctx_, &c);
+        drv_->Z3DDrv_SetColorMask(ctx_, 1, i % 3 != 0, 1, 1);
+        drv_->Z3DDrv_SetBlendMode(ctx_, i % 2 ? 2 : 7, i % 2 ? 2 : 8);
+        ctx_->state ^= Z3DST_Gouraud;
+        drv_->Z3DDrv_SetState(ctx_, Z3DST_Gouraud, ctx_->state & Z3DST_Gouraud ? 1 : 0);
+        ASSERT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), 0);
+        ASSERT_EQ(drv_->Z3DDrv_DrawLine(ctx_, &line), 0);
+        ASSERT_EQ(drv_->Z3DDrv_DrawPoint(ctx_, &point), 0);
+    }
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+    EXPECT_EQ(chip_->FifoOverruns(), 0u);
+    EXPECT_GT(chip_->FifoReads(), 1000u) << "the counts were read as the credit ran short";
+    EXPECT_LT(chip_->FifoReads(), readings.size()) << "every count read was a low one";
+    for (const LogEntry &e : TakeLog()) EXPECT_EQ(e.text.find("input FIFO overrun"), std::string::npos) << e.text;
+}
+
 TEST_F(Permedia2Drawing, RegionClearConvertsTheColourAndPicksTheFill) {
     drv_->Z3DDrv_LockHardware(ctx_);
     struct Case {

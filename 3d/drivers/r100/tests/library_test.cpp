@@ -94,6 +94,44 @@ TEST_F(RadeonLibrary, TrianglesMatchTheReference) {
     EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
 }
 
+// Corners far outside the screen, past the chip's range or not numbers at all: the
+// driver cuts each triangle to the range and draws what lies on the screen.
+TEST_F(RadeonLibrary, TrianglesWithFarCornersAreCutToTheChipsRange) {
+    Bring();
+    bm_.BytesPerRow = kFarWidth * 4;
+    bm_.Rows = kFarHeight;
+    Create();
+    CheckFarCorners(z_.get(), ctx_, chip_->VideoMemory(), [&] { return TakeDraws(); });
+    // A textured line's cut end: the engine multiplies unit 0's coordinates by w and
+    // interpolates the products, so the cut's s and t are the mixed products over the
+    // mixed w (x, y, w, s, t with neither colour nor depth).
+    ULONG texels[16] = {};
+    LONG error = 1;
+    Z3D_Texture *tex = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(texels)), Z3DTEX_Format,
+                                                Z3DTF_A8R8G8B8, Z3DTEX_Width, 4, Z3DTEX_Height, 4, TAG_DONE);
+    ASSERT_NE(tex, nullptr) << error;
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    Z3D_Line line{};
+    line.v[0].x = 10.5f, line.v[0].y = 10.5f, line.v[0].w = 1, line.v[0].u = 1, line.v[0].v = 2;
+    line.v[1].x = 1e7f, line.v[1].y = 10.5f, line.v[1].w = 0.25f, line.v[1].u = 3, line.v[1].v = 0;
+    line.width = 1, line.texture = tex;
+    TakeDraws();
+    ASSERT_EQ(z_->Z3D_DrawLine(ctx_, &line), 0);
+    const std::vector<QueuePacket> sent = TakeDraws();
+    z_->Z3D_UnlockHardware(ctx_);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].vertexFormat, 0x81u);
+    ASSERT_EQ(sent[0].vertexCount, 2u);
+    const double t = (1048576.0 - 10.5) / (1e7 - 10.5), w = 1 + (0.25 - 1) * t;
+    const double sScale = sent[0].VertexFloat(0, 3) / 1.0, tScale = sent[0].VertexFloat(0, 4) / 2.0;
+    EXPECT_EQ(sent[0].VertexFloat(1, 0), 1048576.0f);
+    EXPECT_FLOAT_EQ(sent[0].VertexFloat(1, 2), float(w));
+    EXPECT_FLOAT_EQ(sent[0].VertexFloat(1, 3), float((1 * 1 + (3 * 0.25 - 1 * 1) * t) * sScale / w));
+    EXPECT_FLOAT_EQ(sent[0].VertexFloat(1, 4), float((2 * 1 + (0 * 0.25 - 2 * 1) * t) * tScale / w));
+    z_->Z3D_FreeTexture(ctx_, tex);
+}
+
 // Packets: the format and control words the immediate state gives, the loop's closing
 // vertex, culling, list minimums and the 1024-word limit.
 TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {

@@ -8,6 +8,7 @@
 #include "../../../api/tests/zelt3d_fixture.h"
 #include "../../shared/tests/library_test_support.h"
 #include "../../shared/tests/reference_raster.h"
+#include "../../shared/tests/far_corners.h"
 #include <hw_fixture.h>
 #include <radeon/radeon_chip.h>
 #include <radeon/radeon_regs.h>

@@ -36,12 +36,6 @@ const Format kFormats[] = {
     {Z3DTF_A8R8G8B8, 4, [](const UBYTE *m, const ULONG *, ULONG i) { return Argb(m[4 * i], m[4 * i + 1], m[4 * i + 2], m[4 * i + 3]); }},
     {Z3DTF_R8G8B8A8, 4, [](const UBYTE *m, const ULONG *, ULONG i) { return Argb(m[4 * i + 3], m[4 * i], m[4 * i + 1], m[4 * i + 2]); }},
     {Z3DTF_I8, 1, [](const UBYTE *m, const ULONG *, ULONG i) { return Argb(m[i], m[i], m[i], m[i]); }},
-    {Z3DTF_L8, 1, [](const UBYTE *m, const ULONG *, ULONG i) { return Argb(255, m[i], m[i], m[i]); }},
-    {Z3DTF_A8, 1, [](const UBYTE *m, const ULONG *, ULONG i) { return Argb(m[i], 255, 255, 255); }},
-    {Z3DTF_CLUT8, 1, [](const UBYTE *m, const ULONG *p, ULONG i) {
-         const ULONG e = p[m[i]];
-         return Argb((e >> 28) * 17, (e >> 20 & 15) * 17, (e >> 12 & 15) * 17, (e >> 4 & 15) * 17);
-     }},
 };
 
 class RadeonTextures : public RadeonLibrary {
@@ -81,9 +75,10 @@ protected:
     }
 };
 
-// Every texel format the driver takes in, 16 x 8 texels repeated over the region with u
-// and v equal to x and y, modulated with white: each pixel shows its texel.
-TEST_F(RadeonTextures, EveryFormatDrawsItsTexels) {
+// Every texel format 1 to 14: one the driver answers as supported is taken in, 16 x 8
+// texels repeated over the region with u and v equal to x and y, modulated with white, so
+// each pixel shows its texel; one it answers as not supported is refused.
+TEST_F(RadeonTextures, EveryFormatItReportsIsDrawnAndTheOthersAreRefused) {
     Bring();
     Create();
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
@@ -91,8 +86,17 @@ TEST_F(RadeonTextures, EveryFormatDrawsItsTexels) {
     std::vector<ULONG> palette(256);
     for (ULONG i = 0; i < 256; i++) palette[i] = i * 0x9E3779B1u;
     const ULONG w = 16, h = 8;
-    for (const Format &f : kFormats) {
-        SCOPED_TRACE(f.format);
+    for (ULONG format = 1; format <= 14; format++) {
+        SCOPED_TRACE(format);
+        const Format *known = nullptr;
+        for (const Format &k : kFormats)
+            if (k.format == format) known = &k;
+        if (!known) {
+            ExpectTextureRefused(z_.get(), ctx_, format, Bytes(4 * 4 * 4, format).data(), palette.data());
+            continue;
+        }
+        EXPECT_EQ(z_->Z3D_GetTextureFormatInfo(ctx_, format, 0), 0x50001u);
+        const Format &f = *known;
         const std::vector<UBYTE> image = Bytes(w * h * f.bytes, f.format * 31);
         Z3D_Texture *t = Texture(f.format, w, h, image.data(), palette.data());
         ASSERT_NE(t, nullptr);
@@ -118,29 +122,26 @@ TEST_F(RadeonTextures, EveryFormatDrawsItsTexels) {
     }
 }
 
-// Sizes in the chip's layout: rows of at least 32 bytes, levels down to 1 x 1, blocks of
-// 4 x 4 for the compressed formats; and the filter word's levels.
+// Sizes in the chip's layout: rows of at least 32 bytes, levels down to 1 x 1; and the
+// filter word's levels.
 TEST_F(RadeonTextures, LevelLayoutAndFilterWords) {
     Bring();
     Create();
     // The layout rule, written out: per level max(32, row bytes) x rows.
-    auto layout = [](ULONG w, ULONG h, ULONG bytes, bool mip, bool blocks) {
+    auto layout = [](ULONG w, ULONG h, ULONG bytes, bool mip) {
         ULONG total = 0;
         for (;;) {
-            const ULONG bw = blocks ? (w <= 3 ? 1 : w / 4) : w, bh = blocks ? (h <= 3 ? 1 : h / 4) : h;
-            total += std::max<ULONG>(32, bw * bytes) * bh;
+            total += std::max<ULONG>(32, w * bytes) * h;
             if (!mip || (w == 1 && h == 1)) return total;
             w = std::max<ULONG>(1, w / 2), h = std::max<ULONG>(1, h / 2);
         }
     };
     struct Case {
         ULONG format, w, h, bytes;
-        bool mip, blocks;
+        bool mip;
     } cases[] = {
-        {Z3DTF_A8R8G8B8, 1, 1, 4, false, false}, {Z3DTF_L8, 1, 1, 1, false, false},
-        {Z3DTF_A8R8G8B8, 256, 16, 4, true, false}, {Z3DTF_R8G8B8, 8, 4, 4, false, false},
-        {Z3DTF_DXT1, 4, 4, 8, false, true},      {Z3DTF_DXT1, 2, 2, 8, false, true},
-        {Z3DTF_DXT5, 16, 8, 16, false, true},
+        {Z3DTF_A8R8G8B8, 1, 1, 4, false}, {Z3DTF_I8, 1, 1, 1, false},   {Z3DTF_A8R8G8B8, 256, 16, 4, true},
+        {Z3DTF_R8G8B8, 8, 4, 4, false},   {Z3DTF_I8, 64, 2, 1, true},   {Z3DTF_R5G6B5, 2, 8, 2, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -159,11 +160,11 @@ TEST_F(RadeonTextures, LevelLayoutAndFilterWords) {
         Z3D_Texture *t = Texture(c.format, c.w, c.h, image.data(), nullptr, c.mip ? chain.data() : nullptr);
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(z_->Z3D_UploadTexture(ctx_, t), 0);
-        EXPECT_EQ(t->allocSize, layout(c.w, c.h, c.bytes, c.mip, c.blocks));
+        EXPECT_EQ(t->allocSize, layout(c.w, c.h, c.bytes, c.mip));
         z_->Z3D_FreeTexture(ctx_, t);
     }
-    EXPECT_EQ(layout(1, 1, 4, false, false), 32u);
-    EXPECT_EQ(layout(256, 16, 4, true, false), 21952u) << "nine levels";
+    EXPECT_EQ(layout(1, 1, 4, false), 32u);
+    EXPECT_EQ(layout(256, 16, 4, true), 21952u) << "nine levels";
 
     // A mip-mapped 128 x 128 texture: maximum level 7; (6, 2) without anisotropy gives 0x7000F.
     std::vector<UBYTE> big(128 * 128 * 4, 0x11);

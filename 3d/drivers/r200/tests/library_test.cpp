@@ -6,6 +6,7 @@
 #include "../../../api/tests/zelt3d_fixture.h"
 #include "../../shared/tests/library_test_support.h"
 #include "../../shared/tests/reference_raster.h"
+#include "../../shared/tests/far_corners.h"
 #include "../r200_driver.h"
 #include <hw_fixture.h>
 #include <task_harness.h>
@@ -242,6 +243,14 @@ TEST_F(R200Library, ScenesMatchTheReference) {
         }
     EXPECT_EQ(differ, 0u);
     EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
+}
+
+// Corners far outside the screen, past the chip's range or not numbers at all: the
+// driver cuts each triangle to the range and draws what lies on the screen.
+TEST_F(R200Library, TrianglesWithFarCornersAreCutToTheChipsRange) {
+    Bring();
+    ctx_ = Create(kFarWidth, kFarHeight);
+    CheckFarCorners(z_.get(), ctx_, chip_->VideoMemory(), [&] { return TakeDraws(); });
 }
 
 // What reaches the chip: the context's first state, the groups a second identical draw
@@ -841,7 +850,7 @@ TEST_F(R200Library, TextureWordsFollowTheirTables) {
         for (const std::string &v : vars_) ClearVar(v.c_str());
         vars_.clear();
     }
-    // Converted formats keep a copy: three bytes become b1 b2 0xFF b0, an alpha byte v, 0xFF.
+    // A converted format keeps a copy: three bytes become b1 b2 0xFF b0.
     ctx_ = Create();
     const UBYTE rgb[4 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     LONG error = 1;
@@ -853,14 +862,92 @@ TEST_F(R200Library, TextureWordsFollowTheirTables) {
     const UBYTE want24[8] = {2, 3, 0xFF, 1, 5, 6, 0xFF, 4};
     EXPECT_EQ(memcmp(c24, want24, 8), 0);
     EXPECT_EQ(memcmp(c24 + 32, (const UBYTE[]){8, 9, 0xFF, 7}, 4), 0) << "the second row 32 bytes on";
-    const UBYTE alpha[4] = {0x10, 0x20, 0x30, 0x40};
-    Z3D_Texture *t8 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(alpha)), Z3DTEX_Format,
-                                               Z3DTF_A8, Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
-    ASSERT_NE(t8, nullptr) << error;
-    const UBYTE *c8 = static_cast<const UBYTE *>(t8->convertedImage);
-    EXPECT_EQ(memcmp(c8, (const UBYTE[]){0x10, 0xFF, 0x20, 0xFF}, 4), 0);
     z_->Z3D_FreeTexture(ctx_, t24);
-    z_->Z3D_FreeTexture(ctx_, t8);
+}
+
+// Every texel format: one the driver answers as supported is drawn with its texels'
+// channels (a 4 x 4 texture replaced over 16 x 16 pixels, against the texels decoded here
+// from the formats' layouts), one it answers as not supported is refused and nothing of
+// it is kept.
+TEST_F(R200Library, EveryFormatItReportsIsDrawnAndTheOthersAreRefused) {
+    Bring();
+    ctx_ = Create();
+    auto expand = [](ULONG v, ULONG bits) { return bits == 5 ? (v << 3 | v >> 2) : (v << 2 | v >> 4); };
+    // Texel i of the image (bytes as the format lays them out) and its ARGB colour.
+    struct Format {
+        ULONG format, bytes;
+        std::function<ULONG(ULONG)> word; // the big-endian texel word of texel i
+        std::function<ULONG(ULONG)> argb; // its colour
+    };
+    auto w16 = [](ULONG i) { return (0x9E37u * (i + 3)) & 0xFFFF; };
+    auto w32 = [](ULONG i) { return 0x9E3779B9u * (i + 1); };
+    const Format kFormats[] = {
+        {Z3DTF_A1R5G5B5, 2, w16,
+         [&](ULONG i) {
+             const ULONG v = w16(i);
+             return (v & 0x8000 ? 0xFF000000u : 0) | expand(v >> 10 & 31, 5) << 16 | expand(v >> 5 & 31, 5) << 8 |
+                    expand(v & 31, 5);
+         }},
+        {Z3DTF_R5G6B5, 2, w16,
+         [&](ULONG i) {
+             const ULONG v = w16(i);
+             return 0xFF000000u | expand(v >> 11, 5) << 16 | expand(v >> 5 & 63, 6) << 8 | expand(v & 31, 5);
+         }},
+        {Z3DTF_R8G8B8, 3, [&](ULONG i) { return w32(i) & 0xFFFFFF; }, [&](ULONG i) { return 0xFF000000u | w32(i); }},
+        {Z3DTF_A4R4G4B4, 2, w16,
+         [&](ULONG i) {
+             const ULONG v = w16(i);
+             return (v >> 12) * 17 << 24 | (v >> 8 & 15) * 17 << 16 | (v >> 4 & 15) * 17 << 8 | (v & 15) * 17;
+         }},
+        {Z3DTF_A8R8G8B8, 4, w32, w32},
+        {Z3DTF_I8, 1, [](ULONG i) { return (37 * i + 11) & 0xFF; },
+         [](ULONG i) { return ((37 * i + 11) & 0xFF) * 0x01010101u; }},
+        {Z3DTF_R8G8B8A8, 4, w32, [&](ULONG i) { return w32(i) >> 8 | w32(i) << 24; }},
+    };
+    UBYTE image[16 * 4];
+    ULONG palette[256];
+    for (ULONG i = 0; i < 256; i++) palette[i] = 0xFF000000u | i * 0x010203u;
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    for (ULONG format = 1; format <= 14; format++) {
+        SCOPED_TRACE(format);
+        const Format *f = nullptr;
+        for (const Format &k : kFormats)
+            if (k.format == format) f = &k;
+        for (ULONG i = 0; i < sizeof image; i++) image[i] = UBYTE(i * 7 + 1);
+        if (!f) {
+            ExpectTextureRefused(z_.get(), ctx_, format, image, palette);
+            continue;
+        }
+        for (ULONG i = 0; i < 16; i++)
+            for (ULONG b = 0; b < f->bytes; b++) image[i * f->bytes + b] = UBYTE(f->word(i) >> (8 * (f->bytes - 1 - b)));
+        EXPECT_EQ(z_->Z3D_GetTextureFormatInfo(ctx_, format, 0), 0x50001u);
+        LONG error = 1;
+        Z3D_Texture *t = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image)), Z3DTEX_Format,
+                                                  format, Z3DTEX_Width, 4, Z3DTEX_Height, 4, Z3DTEX_Palette,
+                                                  ULONG(uintptr_t(palette)), TAG_DONE);
+        ASSERT_NE(t, nullptr) << error;
+        ASSERT_EQ(z_->Z3D_SetTextureEnv(ctx_, t, 1, nullptr), 0);
+        ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0x00000000), 0);
+        auto vertex = [](float x, float y, float u, float v) {
+            Z3D_Vertex p = ColouredVertex(x, y, 1, 1, 1);
+            p.u = u, p.v = v;
+            return p;
+        };
+        Z3D_Vertex q[4] = {vertex(0, 0, 0, 0), vertex(0, 16, 0, 4), vertex(16, 16, 4, 4), vertex(16, 0, 4, 0)};
+        Z3D_TriangleList fan{4, q, t};
+        ASSERT_EQ(z_->Z3D_DrawTriangleFan(ctx_, &fan), 0);
+        ULONG wrong = 0;
+        for (ULONG y = 0; y < 16; y++)
+            for (ULONG x = 0; x < 16; x++) {
+                const ULONG want = f->argb(y / 4 * 4 + x / 4);
+                if (Pixel(x, y) != want && wrong++ < 3)
+                    ADD_FAILURE() << x << "," << y << " got " << std::hex << Pixel(x, y) << " want " << want;
+            }
+        EXPECT_EQ(wrong, 0u);
+        z_->Z3D_FreeTexture(ctx_, t);
+    }
+    z_->Z3D_UnlockHardware(ctx_);
 }
 
 // The chroma test: the texture's colour and mode reach unit 0 while the test is on, and

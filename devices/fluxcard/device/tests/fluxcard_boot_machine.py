@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Boots a system tree whose machine description puts a floppy card with an mtools-made
 1.44M image in a drive, and reads blocks of the disk through fluxcard.device with a command
-run in the booted system; the description's bad lines are reported as file:line."""
+run in the booted system; the description's bad lines are reported as file:line, and a
+machine with any is not booted."""
 import argparse, os, shlex, shutil, subprocess, sys, tempfile
 
 def main():
@@ -49,12 +50,17 @@ def main():
                   cards + ":7: floppy needs a format row with a codec, by number or name (\"4\")",
                   cards + ":8: PCI slot 9 is taken",
                   cards + ":9: fluxcard is \"mk3\" or \"mk4\", not \"mk5\"",
-                  cards + ":10: floppy belongs to the card of line 9, which was not put in"]
-        if r.returncode != 0 or errors != wanted:
+                  cards + ":10: floppy belongs to the card of line 9, which was not put in",
+                  "the machine description has 7 bad lines; not booted"]
+        if r.returncode != 20 or errors != wanted or r.stdout:
             print("the description's bad lines were not reported as wanted (rc %d):\n%s" % (r.returncode, r.stderr)); return 1
+        # Without the bad lines it boots and lists what it put in.
+        with open(cards, "w") as f:
+            f.write("card fluxcard 9\nfloppy 1 msdoshd image disks/dos.img\n")
+        r = subprocess.run(boot, env=env, capture_output=True, text=True)
         for line in ("fluxcard card in PCI slot 9", "floppy 1: disks/dos.img (msdoshd)"):
-            if "  " + line not in r.stdout.splitlines():
-                print("the boot does not list \"" + line + "\":\n" + r.stdout); return 1
+            if r.returncode != 0 or "  " + line not in r.stdout.splitlines():
+                print("the boot does not list \"" + line + "\" (rc %d):\n%s%s" % (r.returncode, r.stdout, r.stderr)); return 1
 
         # The same machine named by TAVRO_CARDS, without the bad lines; the blocks are the
         # boot sector, the first FAT block and the first and last blocks of the file, the

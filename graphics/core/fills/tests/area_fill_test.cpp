@@ -8,10 +8,12 @@
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace vidcore_test {
 namespace {
@@ -171,6 +173,35 @@ TEST_F(AreaFill, ShapesFillByTheirEdgesAndCombineEvenOdd) {
     EXPECT_EQ(rp_.FgPen, 1) << "the outline leaves the pens as they were";
     EXPECT_EQ(rp_.DrawMode, JAM1);
     EXPECT_TRUE(GuardsIntact());
+}
+
+// A polygon 30000 pixels wide, whose long edges' error terms pass 16 bits: its mask edges
+// and its outline step as the whole edges do, seen where they cross the bitmap.
+TEST_F(AreaFill, EdgesLongerThanSixteenBitErrorTermsStepAsTheWholeEdge) {
+    const std::vector<std::pair<LONG, LONG>> wedge = {{-14000, 0}, {16000, 110}, {-14000, 119}};
+    gfx_->SetOutlinePen(&rp_, 2);
+    Shape(wedge);
+    EXPECT_EQ(gfx_->AreaEnd(&rp_), 0);
+    Pixels edges;
+    for (size_t i = 0; i < wedge.size(); i++) {
+        const auto &[x0, y0] = wedge[i];
+        const auto &[x1, y1] = wedge[(i + 1) % wedge.size()];
+        LinePixels(x0, y0, x1, y1, edges);
+    }
+    // Each row from its first edge pixel to its last, inside the bitmap.
+    Pixels outline, filled;
+    std::vector<LONG> lo(kH, 1 << 30), hi(kH, -(1 << 30));
+    for (const auto &[x, y] : edges) {
+        if (y < 0 || y >= kH) continue;
+        lo[y] = std::min(lo[y], x), hi[y] = std::max(hi[y], x);
+        if (x >= 0 && x < kW) outline.insert({x, y});
+    }
+    for (LONG y = 0; y < kH; y++)
+        for (LONG x = std::max<LONG>(lo[y], 0); x <= std::min<LONG>(hi[y], kW - 1); x++)
+            if (!outline.count({x, y})) filled.insert({x, y});
+    ASSERT_GT(filled.size(), 1000u);
+    EXPECT_EQ(Drawn(2), outline);
+    EXPECT_EQ(Drawn(1), filled);
 }
 
 TEST_F(AreaFill, AFullTableASmallRasterAndATooLargeMask) {

@@ -3,6 +3,7 @@
 // draw mode and format, a line to the pen position itself, a line leaving the bitmap on
 // both sides, and the limits of the pen-array calls.
 #include "../../tests/board_fixture.h"
+#include "line_recorder.h"
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
@@ -163,21 +164,13 @@ TEST_F(LinesAndPens, PenArrayCallsKeepToTheirRectangleAndRows) {
 
 // What a board's DrawLine is handed: the record of the piece, with the whole line's
 // signed extents (end minus start) at +6 and +8, as a driver of its own steps by them.
-std::vector<LineInfo> gLines;
-APTR gDefaultDrawLine = nullptr;
-void RecordLine(BoardContext *board, const SurfaceInfo *s, const LineInfo *info, ULONG mask, ULONG format) {
-    gLines.push_back(*info);
-    using Draw = void (*)(BoardContext *, const SurfaceInfo *, const LineInfo *, ULONG, ULONG);
-    reinterpret_cast<Draw>(gDefaultDrawLine)(board, s, info, mask, format);
-}
-
 TEST_F(LinesAndPens, TheLineRecordABoardGetsCarriesTheWholeLinesExtents) {
     const TagItem tags[] = {{0x80000002, PIXFMT_CLUT8}, {0x80000003, 1}, {0x80000004, 1}, {0x80000005, 1}, {TAG_DONE, 0}};
     BitMap *bm = vc_->AllocBitMapTagList(board_, 100, 64, tags);
     ASSERT_NE(bm, nullptr);
     ASSERT_NE(vc_->FindBitMapRecord(bm), nullptr);
-    gDefaultDrawLine = board_->DrawLine;
-    board_->DrawLine = reinterpret_cast<APTR>(RecordLine);
+    LineRecorder recorder(board_);
+    std::vector<LineInfo> &lines = recorder.lines;
     RastPort rp;
     gfx_->InitRastPort(&rp);
     rp.BitMap = bm;
@@ -192,12 +185,12 @@ TEST_F(LinesAndPens, TheLineRecordABoardGetsCarriesTheWholeLinesExtents) {
     };
     for (const auto &c : kLines) {
         SCOPED_TRACE(testing::Message() << "(" << c.x0 << ", " << c.y0 << ") to (" << c.x1 << ", " << c.y1 << ")");
-        gLines.clear();
+        lines.clear();
         rp.LinePtrn = c.pattern;
         gfx_->Move(&rp, WORD(c.x0), WORD(c.y0));
         gfx_->Draw(&rp, WORD(c.x1), WORD(c.y1));
-        ASSERT_EQ(gLines.size(), 1u);
-        const LineInfo &info = gLines[0];
+        ASSERT_EQ(lines.size(), 1u);
+        const LineInfo &info = lines[0];
         const LONG dX = c.x1 - c.x0, dY = c.y1 - c.y0;
         const LONG major = std::max(labs(dX), labs(dY)), minor = std::min(labs(dX), labs(dY));
         EXPECT_EQ(info.line.DeltaX, dX);
@@ -216,7 +209,6 @@ TEST_F(LinesAndPens, TheLineRecordABoardGetsCarriesTheWholeLinesExtents) {
             EXPECT_EQ(Pixel(bm, PIXFMT_CLUT8, c.x1, c.y1), c.pattern == 0xFFFF || major % 8 < 4 ? 9u : 0u);
         }
     }
-    board_->DrawLine = gDefaultDrawLine;
     vc_->FreeBitMapTagList(board_, bm, nullptr);
 }
 

@@ -3,6 +3,7 @@
 // and named memory.
 #include <system_fixture.h>
 #include "../../tests/memory_checks.h"
+#include <task_harness.h>
 #include <tavro/memory_faults.h>
 #include <algorithm>
 #include <cstring>
@@ -328,6 +329,110 @@ TEST_F(Memory, HostThreadsAllocateAtTheSameTime) {
     EXPECT_EQ(tavro::LiveAllocations(), live);
 }
 
+// One way of taking a block of memory and giving it back.
+struct AllocationPath {
+    const char *name;
+    APTR (*take)(ULONG size);
+    void (*give)(APTR p, ULONG size);
+};
+
+APTR gPool = nullptr; // the pool of the pooled ways while they give the memory back
+
+const AllocationPath kAllocationPaths[] = {
+    {"AllocVec", [](ULONG n) { return IExec->AllocVec(n, MEMF_ANY); }, [](APTR p, ULONG) { IExec->FreeVec(p); }},
+    {"AllocMem", [](ULONG n) { return IExec->AllocMem(n, MEMF_PUBLIC); }, [](APTR p, ULONG n) { IExec->FreeMem(p, n); }},
+    {"AllocVecTagList",
+     [](ULONG n) {
+         TagItem tags[] = {{AVT_Type, MEMF_SHARED}, {AVT_Alignment, 4096}, {TAG_DONE, 0}};
+         return IExec->AllocVecTagList(n, tags);
+     },
+     [](APTR p, ULONG) { IExec->FreeVec(p); }},
+    // A block above the pool's threshold, then a pool whose puddle holds the block.
+    {"AllocPooled",
+     [](ULONG n) {
+         gPool = IExec->CreatePool(MEMF_ANY, 65536, 4096);
+         return gPool ? IExec->AllocPooled(gPool, n) : nullptr;
+     },
+     [](APTR p, ULONG n) {
+         IExec->FreePooled(gPool, p, n);
+         IExec->DeletePool(gPool);
+     }},
+    {"AllocSysObject",
+     [](ULONG n) {
+         gPool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_Puddle, n + 1024, ASOPOOL_Threshold, n, TAG_DONE);
+         return gPool ? IExec->AllocVecPooled(gPool, n) : nullptr;
+     },
+     [](APTR p, ULONG) {
+         IExec->FreeVecPooled(gPool, p);
+         IExec->FreeSysObject(ASOT_MEMPOOL, gPool);
+     }},
+};
+
+// Index of the first of count cycles whose block was refused; -1 when all were served.
+int FirstRefusal(const AllocationPath &path, ULONG size, int count) {
+    for (int i = 0; i < count; i++) {
+        APTR p = path.take(size);
+        if (!p) return i;
+        static_cast<UBYTE *>(p)[size - 1] = UBYTE(i);
+        path.give(p, size);
+    }
+    return -1;
+}
+
+struct CycleRun {
+    const AllocationPath *path;
+    int refusedAt = 0;
+};
+
+ULONG CycleMain(ULONG run) {
+    CycleRun *r = tavro::testing::Ptr<CycleRun>(run);
+    r->refusedAt = FirstRefusal(*r->path, 2800000, 2000);
+    return 0;
+}
+
+// Memory that is given back is served again however long the system runs: a block of
+// 2.8 MB taken and given back 2,000 times by every way of allocating, on the test's
+// thread and on a task's.
+TEST_F(Memory, ABlockGivenBackIsServedAgainForEver) {
+    for (const AllocationPath &path : kAllocationPaths) {
+        SCOPED_TRACE(path.name);
+        EXPECT_EQ(FirstRefusal(path, 2800000, 2000), -1) << "refused on that cycle";
+        CycleRun run{&path};
+        {
+            tavro::testing::TaskGroup group;
+            group.Spawn("cycles", 0, reinterpret_cast<APTR>(&CycleMain), {tavro::testing::Arg(&run)});
+        }
+        EXPECT_EQ(run.refusedAt, -1) << "refused on that cycle in a task";
+    }
+    EXPECT_EQ(tavro::MemoryErrors(), 0UL);
+}
+
+// Blocks of every size up to the largest free one, taken and given back round after
+// round (many times the memory there is), are all served, and the memory is free again
+// after.
+TEST_F(Memory, GrowingBlocksUpToTheLargestAreServedRoundAfterRound) {
+    const ULONG free = IExec->AvailMem(MEMF_FAST);
+    const ULONG largest = IExec->AvailMem(MEMF_FAST | MEMF_LARGEST);
+    ASSERT_GE(largest, 256u << 20) << "ordinary memory is that large";
+    EXPECT_LE(largest, free);
+    EXPECT_LE(free, IExec->AvailMem(MEMF_FAST | MEMF_TOTAL));
+    uint64_t served = 0;
+    for (int round = 0; round < 6; round++) {
+        for (ULONG k = 1; k <= 16; k++) {
+            const ULONG size = ULONG(uint64_t(largest - 4096) * k / 16);
+            auto *p = static_cast<UBYTE *>(IExec->AllocVec(size, MEMF_ANY));
+            ASSERT_NE(p, nullptr) << size << " bytes in round " << round;
+            p[0] = p[size / 2] = p[size - 1] = 1;
+            EXPECT_LE(reinterpret_cast<uintptr_t>(p) + size, kLimit);
+            served += size;
+            IExec->FreeVec(p);
+        }
+    }
+    EXPECT_GT(served, uint64_t(10) * IExec->AvailMem(MEMF_FAST | MEMF_TOTAL));
+    EXPECT_EQ(IExec->AvailMem(MEMF_FAST | MEMF_LARGEST), largest);
+    EXPECT_EQ(tavro::MemoryErrors(), 0UL);
+}
+
 TEST_F(Memory, NamedMemoryIsFoundByNameWithinItsSpace) {
     auto *p = static_cast<UBYTE *>(IExec->AllocNamedMemory(256, "resident", "pcicard.card", nullptr));
     ASSERT_NE(p, nullptr);
@@ -349,3 +454,4 @@ TEST_F(Memory, NamedMemoryIsFoundByNameWithinItsSpace) {
 }
 
 } // namespace
+

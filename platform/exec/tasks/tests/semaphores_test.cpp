@@ -204,6 +204,33 @@ TEST_F(Semaphores, RecordShowsHoldersAndWaiters) {
     ExpectFree(sem);
 }
 
+// Nesting is counted in full: past what the record's word can show, the holder keeps
+// the semaphore (another task's attempt fails) until it has given back every hold.
+TEST_F(Semaphores, DeepNestingHoldsUntilTheLastRelease) {
+    constexpr int kHolds = 40000;
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        SignalSemaphore sem{};
+        IExec->InitSemaphore(&sem);
+        {
+            Stage stage(&sem, "");
+            stage.WorkerFor('A').Run([&] {
+                for (int i = 0; i < kHolds; i++) shared ? IExec->ObtainSemaphoreShared(&sem) : IExec->ObtainSemaphore(&sem);
+            });
+            EXPECT_EQ(sem.ss_NestCount, 0x7FFF) << "the most the record shows";
+            stage.Play("Ba");
+            stage.WorkerFor('A').Run([&] {
+                for (int i = 1; i < kHolds; i++) IExec->ReleaseSemaphore(&sem);
+            });
+            EXPECT_EQ(sem.ss_NestCount, 1);
+            EXPECT_EQ(sem.ss_QueueCount, 0);
+            stage.Play("Ba Ar Ba Br");
+            EXPECT_EQ(stage.Log(), "B!x B!x A- B+x B-");
+        }
+        ExpectFree(sem);
+    }
+}
+
 // Giving back what one does not hold is reported and changes nothing.
 TEST_F(Semaphores, ReleaseWithoutAHoldIsReportedAndIgnored) {
     SignalSemaphore sem{};

@@ -223,15 +223,29 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
         host_.EngineNote("triangle reaching past the engine's coordinate range: not drawn");
         return;
     }
+    // Whether the triangle is drawn, and which way round, is decided on the snapped
+    // positions alone: a sliver whose positions as sent are collinear in single precision
+    // may still cover pixel centres once snapped, and its neighbours leave them to it.
     const QUAD snappedArea = Edge(sa, sb, sc.x, sc.y);
-    float area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
-    if (snappedArea == 0 || area == 0 || !std::isfinite(area)) return;
+    if (snappedArea == 0) return;
     if (snappedArea < 0) {
         std::swap(b, c);
         std::swap(sb, sc);
     }
-    // The attributes are interpolated from the positions as sent, the same way round.
-    area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
+    // The attributes are interpolated from the positions as sent, the same way round; where
+    // those have no area in single precision, from the snapped ones, and where even those
+    // have none there, the first vertex's attributes hold for every pixel.
+    struct Point {
+        float x, y;
+    } g[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    float area = Edge(g[0].x, g[0].y, g[1].x, g[1].y, g[2].x, g[2].y);
+    if (area == 0 || !std::isfinite(area)) {
+        const SnappedPoint *s[3] = {&sa, &sb, &sc};
+        for (int i = 0; i < 3; i++) g[i] = {float(double(s[i]->x) / kSubpixels), float(double(s[i]->y) / kSubpixels)};
+        area = Edge(g[0].x, g[0].y, g[1].x, g[1].y, g[2].x, g[2].y);
+    }
+    const bool flat = area == 0 || !std::isfinite(area);
+    if (flat) area = 1;
     // Bounds: the scissor, the colour buffer's pitch.
     const ULONG br = Reg(RADEON_RE_WIDTH_HEIGHT);
     const bool scissor = r100_ ? (Reg(RADEON_PP_CNTL) & 2) : (Reg(RADEON_R200_RE_CNTL) & 2);
@@ -259,9 +273,9 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     const QUAD half = QUAD(kSubpixels / 2);
     auto fragment = [&](LONG x, LONG y) {
         const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-        const float wa = Edge(b.x, b.y, c.x, c.y, px, py);
-        const float wb = Edge(c.x, c.y, a.x, a.y, px, py);
-        const float wc = Edge(a.x, a.y, b.x, b.y, px, py);
+        const float wa = flat ? 1.0f : Edge(g[1].x, g[1].y, g[2].x, g[2].y, px, py);
+        const float wb = flat ? 0.0f : Edge(g[2].x, g[2].y, g[0].x, g[0].y, px, py);
+        const float wc = flat ? 0.0f : Edge(g[0].x, g[0].y, g[1].x, g[1].y, px, py);
         Fragment f;
         for (int k = 0; k < 3; k++) {
             const float q = (wa * a.q[k] + wb * b.q[k] + wc * c.q[k]) / area;
@@ -439,6 +453,28 @@ bool Engine3D::FlatFill(const Vertex &a, const Vertex &b, const Vertex &c) const
     return true;
 }
 
+namespace {
+constexpr ULONG kAlphaInMap = 0x40;
+unsigned TexelBytes(ULONG code) { return code == 0 || code == 8 ? 1 : code == 6 || code == 7 ? 4 : 2; }
+bool Sampled(ULONG code) { return code <= 8 && code != 2; }
+// A texel word of the 3D drivers' formats as its channels; without the alpha-in-map bit
+// the texel is opaque.
+Engine3D::Sample Decode(ULONG code, ULONG v, ULONG format) {
+    const bool alpha = format & kAlphaInMap;
+    auto a = [&](ULONG value) { return alpha ? value : 255u; };
+    switch (code) {
+    case 0:
+    case 8: return {a(v), v, v, v};
+    case 1: return {v >> 8, v & 0xFF, v & 0xFF, v & 0xFF};
+    case 3: return {a(v & 0x8000 ? 255u : 0u), Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31)};
+    case 4: return {255, Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31)};
+    case 5: return {a((v >> 12) * 17), ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17};
+    case 6: return {a(v >> 24), (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+    default: return {a(v & 0xFF), v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF};
+    }
+}
+} // namespace
+
 Engine3D::Sample Engine3D::Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y) {
     const unsigned bytes = code == 0 ? 1 : code == 3 || code == 4 ? 2 : 4;
     const UBYTE *at = host_.EngineMemory(address + ULONG(y) * pitch + ULONG(x) * bytes, bytes);
@@ -471,22 +507,26 @@ Engine3D::Sample Engine3D::Texel(int unit, float s, float t) {
         offset = Reg(RADEON_R200_PP_TXOFFSET_0 + 0x18 * ULONG(unit));
     }
     const ULONG code = format & 31;
-    if (code != 0 && code != 3 && code != 4 && code != 6 && code != 7) {
+    const bool rectangle = r100_ || (format & 0x80);
+    if (rectangle ? code != 0 && code != 3 && code != 4 && code != 6 && code != 7 : !Sampled(code)) {
         host_.EngineNote("texture format the model does not sample");
         return {0, 0, 0, 0};
     }
     LONG w = LONG(size & 0x7FF) + 1, h = LONG((size >> 16) & 0x7FF) + 1;
     ULONG rowBytes = pitch + 32;
-    if (!r100_ && !(format & 0x80)) { // a power-of-two texture, normalised coordinates
+    if (!rectangle) { // a power-of-two texture, normalised coordinates
         w = 1L << ((format >> 8) & 0xF), h = 1L << ((format >> 12) & 0xF);
-        const ULONG bytes = code == 0 ? 1 : code == 3 || code == 4 ? 2 : 4;
-        rowBytes = std::max<ULONG>(32, ULONG(w) * bytes);
+        rowBytes = std::max<ULONG>(32, ULONG(w) * TexelBytes(code));
         s *= float(w), t *= float(h);
     }
     const ULONG address = offset & ~0x1Fu;
     const bool swap = offset & 1;
+    // Compositing's rectangle textures are read as it hands them over; the 3D driver's
+    // in its formats, through the swapping surface it wrote them with.
+    const ULONG swapUnit = rectangle ? 0 : SwapUnitAt(address) ? SwapUnitAt(address) : (offset & 1);
     auto at = [&](LONG x, LONG y) {
-        return Fetch(address, rowBytes, code, swap, std::clamp<LONG>(x, 0, w - 1), std::clamp<LONG>(y, 0, h - 1));
+        x = std::clamp<LONG>(x, 0, w - 1), y = std::clamp<LONG>(y, 0, h - 1);
+        return rectangle ? Fetch(address, rowBytes, code, swap, x, y) : FetchR100(address, rowBytes, format, swapUnit, x, y);
     };
     if ((filter & 3) != 3) return at(LONG(std::floor(s)), LONG(std::floor(t)));
     const float fs = s - 0.5f, ft = t - 0.5f;
@@ -788,11 +828,6 @@ ULONG Engine3D::SwapUnitAt(ULONG address) const {
     return 0;
 }
 
-namespace {
-constexpr ULONG kAlphaInMap = 0x40;
-unsigned TexelBytes(ULONG code) { return code == 0 || code == 8 ? 1 : code == 6 || code == 7 ? 4 : 2; }
-bool SampledR100(ULONG code) { return code <= 8 && code != 2; }
-} // namespace
 
 // swapUnit 2 or 4: written through a swapping surface; 1: little-endian; 0: the
 // processor's order.
@@ -810,25 +845,14 @@ Engine3D::Sample Engine3D::FetchR100(ULONG address, ULONG rowBytes, ULONG format
         const UBYTE b = swapUnit > 1 ? p[o ^ (swapUnit - 1)] : p[o];
         v |= swapUnit ? ULONG(b) << (8 * i) : ULONG(b) << (8 * (bytes - 1 - i));
     }
-    const bool alpha = format & kAlphaInMap;
-    auto a = [&](ULONG value) { return alpha ? value : 255u; };
-    switch (code) {
-    case 0:
-    case 8: return {a(v), v, v, v};
-    case 1: return {v >> 8, v & 0xFF, v & 0xFF, v & 0xFF};
-    case 3: return {a(v & 0x8000 ? 255u : 0u), Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31)};
-    case 4: return {255, Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31)};
-    case 5: return {a((v >> 12) * 17), ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17};
-    case 6: return {a(v >> 24), (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
-    default: return {a(v & 0xFF), v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF};
-    }
+    return Decode(code, v, format);
 }
 
 Engine3D::Sample Engine3D::TexelR100(ULONG unit, float s, float t, float lod) {
     const ULONG filter = Reg(RADEON_PP_TXFILTER_0 + 0x18 * unit), format = Reg(RADEON_PP_TXFORMAT_0 + 0x18 * unit);
     if (format & 0x80) return Texel(int(unit), s, t);
     const ULONG code = format & 31;
-    if (!SampledR100(code)) {
+    if (!Sampled(code)) {
         host_.EngineNote("texture format the model does not sample");
         return {0, 0, 0, 0};
     }

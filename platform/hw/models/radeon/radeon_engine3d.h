@@ -6,8 +6,9 @@
 // rectangle lists) is rasterised into the colour buffer with the registers in force:
 //  - Coverage: a pixel is drawn when its centre (x + 0.5, y + 0.5) lies inside the
 //    triangle, edges on the left and top included, right and bottom left out, decided
-//    exactly on the positions snapped to the nearest 1/256 pixel, so triangles sharing an
-//    edge or a vertex light each pixel once; the scissor (top-left when the scissor bit
+//    exactly on the positions snapped to the nearest 1/256 pixel (a triangle is drawn
+//    when its snapped corners have an area, whatever its corners as sent give), so
+//    triangles sharing an edge or a vertex light each pixel once; the scissor (top-left when the scissor bit
 //    is on, else 0, to the inclusive bottom-right in the width-height register) and the
 //    colour buffer's pitch bound it. A triangle with a position 2^21 pixels or more from
 //    0 is not drawn (and noted). One whose pixels all take the same value (FlatFill) has
@@ -15,9 +16,9 @@
 //  - Texture coordinates are in texels, interpolated linearly at the pixel centre;
 //    nearest sampling takes texel floor(s), bilinear (filter bits 0-1 = 3) weighs the four
 //    texels around s - 0.5; coordinates clamp to the texture's size.
-//  - Texel formats (format word bits 0-4): 0 eight bits in every channel, 3 RGB 5-5-5
-//    (opaque), 4 RGB 5-6-5, 6 0xAARRGGBB, 7 0xRRGGBBAA words; bit 0 of the offset word
-//    stores them little-endian. Rows are the pitch word + 32 bytes apart.
+//  - Rectangle texel formats (format word bits 0-4): 0 eight bits in every channel, 3 RGB
+//    5-5-5 (opaque), 4 RGB 5-6-5, 6 0xAARRGGBB, 7 0xRRGGBBAA words; bit 0 of the offset
+//    word stores them little-endian. Rows are the pitch word + 32 bytes apart.
 //  - Blend stages (R200): the combiner words listed in radeon_engine3d.cpp (the ones
 //    compositing uses); a stage's input is texture unit 0 for the first stage and the
 //    stage before for the others; K is the solid colour (0x1C1C).
@@ -39,8 +40,9 @@
 //    lists (primitive 8) take three corners and draw the fourth opposite the second.
 //  - R200 textures whose format word has bit 7 clear are powers of two: 1 << bits 8-11
 //    wide, 1 << bits 12-15 high, rows max(32, width x bytes) apart, coordinates 0..1 of
-//    the size (s / q and t / q, divided at the vertices). Combiner words 0x2800 (texture)
-//    and 0x144 (texture x K) are known for the colour as well.
+//    the size (s / q and t / q, divided at the vertices), in the texel formats and byte
+//    orders of the R100 textures below (alpha-in-map 0x40 included). Combiner words 0x2800 (texture) and
+//    0x144 (texture x K) are known for the colour as well.
 //  - R200 stages whose words the table above does not hold are decoded: inputs A, B, C
 //    (bits 0-4, 5-9, 10-14: 0 zero, 4/5 vertex colour/alpha, 8/9 the stage's constant,
 //    10 + 2r/11 + 2r register r; the alpha word's selects read alphas) with complement,
@@ -137,7 +139,8 @@ private:
     Sample Texel(int unit, float s, float t);
     Sample Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y);
     Sample Combine(const Sample t[2], const Sample &diffuse);
-    // R100: the 3D driver's power-of-two textures and the general blend stages.
+    // R100: the 3D driver's power-of-two textures (their texel fetch reads the R200's
+    // too) and the general blend stages.
     Sample TexelR100(ULONG unit, float s, float t, float lod);
     Sample FetchR100(ULONG address, ULONG rowBytes, ULONG format, ULONG swapUnit, LONG x, LONG y);
     Sample CombineR100(const Sample tex[3], const Sample &diffuse, const Sample &specular);

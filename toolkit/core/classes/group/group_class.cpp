@@ -3,6 +3,7 @@
 #include "classes/group/group.h"
 #include "classes/notify/family.h"
 #include "classes/notify/notify.h"
+#include "render/render.h"
 #include <kel/attribute_table.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -204,9 +205,11 @@ ULONG New(KELP_Class *, Object *obj, Msg msg) {
 
 // Records still placed by a sizes pass without a clean-up after it go too.
 ULONG Dispose(KELP_Class *, Object *obj, Msg msg) {
-    ForEachChild(obj, [](Object *c) {
+    kel::family::ChildDisposal children;
+    ForEachChild(obj, [&](Object *c) {
+        IExec->Remove(reinterpret_cast<Node *>(&_OBJECT(c)->o_Node));
         KEL_NOTIFYDATA(c)->nd_Parent = nullptr;
-        KEL_DisposeObject(c);
+        children.Dispose(c);
     });
     FreeLines(obj);
     return m_Area_DISPOSE(AreaClass, obj, msg);
@@ -330,6 +333,11 @@ void FreeLines(Object *group) {
 }
 
 } // namespace kel::group
+
+// Only a group's own requests are kept here: its event flags also carry its descendants'.
+ULONG *GroupOwnEventFlags(Object *group) {
+    return KEL_AREADATA(group)->mad_Flags & KELADF_GROUP ? &kel::group::Data(group)->gd_OwnInputClasses : nullptr;
+}
 
 ULONG m_Group_NEW(KELP_Class *cl, Object *obj, Msg msg) { return New(cl, obj, msg); }
 ULONG m_Group_DISPOSE(KELP_Class *cl, Object *obj, Msg msg) { return Dispose(cl, obj, msg); }

@@ -4,6 +4,7 @@
 #include <exec/sysobjects.h>
 #include <proto/utility.h>
 #include <tavro/tagwalk.h>
+#include <algorithm>
 #include <cstring>
 #include <kel/ids/list.h>
 
@@ -22,20 +23,24 @@ void Destruct(KEL_ListStore *s, ULONG entry) {
     if (s->ls_Destruct && entry) CallHook(s->ls_Destruct, s->ls_Pool, entry);
 }
 
-// Makes room for one more word; the step rises after each growth of a filled array.
+// Makes room for one more word; the step rises after each growth of a filled array. A
+// large array grows by half its entries at least, so that filling it costs a copy per
+// entry, not one per thousand entries; an array whose size passes 2 GiB cannot be had.
 bool Grow(KEL_ListStore *s) {
     if (s->ls_GrowthStep <= 0) return false;
-    const ULONG slots = ULONG(s->ls_Count + s->ls_GrowthStep);
-    auto *grown = static_cast<ULONG *>(IExec->AllocVecPooled(s->ls_Pool, slots * sizeof(ULONG)));
+    const LONG step = s->ls_GrowthStep > s->ls_Count / 2 ? s->ls_GrowthStep : s->ls_Count / 2;
+    const UQUAD slots = UQUAD(s->ls_Count) + UQUAD(step);
+    if (slots * sizeof(ULONG) > 0x7FFFFFFF) return false;
+    auto *grown = static_cast<ULONG *>(IExec->AllocVecPooled(s->ls_Pool, ULONG(slots * sizeof(ULONG))));
     if (!grown) return false;
-    std::memset(grown, 0, slots * sizeof(ULONG));
+    std::memset(grown, 0, size_t(slots) * sizeof(ULONG));
     const bool hadEntries = s->ls_Count > 0;
     if (s->ls_Entries) {
         std::memcpy(grown, s->ls_Entries, ULONG(s->ls_Count) * sizeof(ULONG));
         IExec->FreeVecPooled(s->ls_Pool, s->ls_Entries);
     }
     s->ls_Entries = grown;
-    s->ls_Free = s->ls_GrowthStep;
+    s->ls_Free = step;
     if (hadEntries) s->ls_GrowthStep = s->ls_GrowthStep <= 100 ? 500 : s->ls_GrowthStep <= 500 ? 1000 : s->ls_GrowthStep;
     return true;
 }
@@ -218,25 +223,106 @@ void Delete(KEL_ListStore *s) {
 
 namespace kel::list {
 
+namespace {
+
+// The fallback of a range whose partitions stopped shrinking it: a guaranteed n log n
+// sort that reads only inside the range and ends after a bounded number of steps, so it
+// keeps every entry whatever the compare answers. Before(a, b): a sorts before b.
+
+// Natural merge sort, stable: the range is cut into runs once (a falling run is turned
+// round), then neighbouring runs are merged pass by pass until one is left, so an organ
+// pipe takes one merge. `buffer` holds n words for the merge, `starts` n + 1 run starts.
+template <typename Before> void MergeSortRange(ULONG *a, LONG n, ULONG *buffer, LONG *starts, Before before) {
+    LONG runs = 0;
+    for (LONG i = 0; i < n;) {
+        starts[runs++] = i;
+        LONG j = i + 1;
+        if (j < n && before(a[j], a[i])) {
+            while (j < n && before(a[j], a[j - 1])) j++;
+            std::reverse(a + i, a + j);
+        } else {
+            while (j < n && !before(a[j], a[j - 1])) j++;
+        }
+        i = j;
+    }
+    starts[runs] = n;
+    while (runs > 1) {
+        LONG kept = 0;
+        for (LONG r = 0; r < runs; r += 2) {
+            starts[kept++] = starts[r];
+            if (r + 1 == runs) break;
+            const LONG from = starts[r], middle = starts[r + 1], to = starts[r + 2];
+            std::memcpy(buffer, a + from, size_t(middle - from) * sizeof(ULONG));
+            LONG p = 0, q = middle, w = from;
+            const LONG left = middle - from;
+            while (p < left && q < to) a[w++] = before(a[q], buffer[p]) ? a[q++] : buffer[p++];
+            while (p < left) a[w++] = buffer[p++];
+        }
+        starts[kept] = n;
+        runs = kept;
+    }
+}
+
+// Heap sort, for when the merge buffer cannot be had: in place, no memory.
+template <typename Before> void HeapSortRange(ULONG *a, LONG n, Before before) {
+    auto sift = [&](LONG root, LONG end) {
+        for (LONG child; (child = 2 * root + 1) < end; root = child) {
+            if (child + 1 < end && before(a[child], a[child + 1])) child++;
+            if (!before(a[root], a[child])) return;
+            std::swap(a[root], a[child]);
+        }
+    };
+    for (LONG k = n / 2; k-- > 0;) sift(k, n);
+    for (LONG end = n; end-- > 1;) {
+        std::swap(a[0], a[end]);
+        sift(0, end);
+    }
+}
+
+// A partition is poor when it leaves less than a sixteenth of a range of 64 or more on its
+// smaller side. The Part's order stands unless a range had twelve poor partitions in a
+// row, or cost 64 times its size in scans without being halved: no input of ordinary
+// shape (random, sorted either way, all equal, sawtooth) comes near either.
+constexpr LONG kPoorRun = 12, kScansPerHalving = 64, kLeastWatched = 64;
+
+} // namespace
+
 // Quicksort over the entry words with an explicit list of pending ranges: the middle entry
 // is the pivot, both scans stop at entries that compare equal to it, and the larger part
 // is sorted next while the smaller one waits. That fixes the order of entries that compare
-// equal, which callers see. Two things are added: a compare hook that never answers 0 (or
-// no order at all) can make a part as large as its range, so each part is kept smaller
-// than the range it came from; and keeping the larger part can leave more
-// ranges waiting than the work area's 150, so the list of waiting ranges grows when full.
+// equal, which callers see. Three things are added: a compare hook that never answers 0
+// (or no order at all) can make a part as large as its range, so each part is kept smaller
+// than the range it came from; keeping the larger part can leave more ranges waiting than
+// the work area's 150, so the list of waiting ranges grows when full; and a range whose
+// partitions stop shrinking it (an organ pipe of the middle pivot) is sorted by a merge
+// sort instead, so that no input costs more than n log n.
 // Answers false when the list could not grow: the entries are all there, partly sorted.
 template <typename Order> bool SortRanges(ULONG *e, LONG count, LONG *&ranges, LONG &room, Order compare) {
+    // compare(object, message) < 0: the message entry sorts before the object entry.
+    auto before = [&](ULONG a, ULONG b) { return compare(b & KEL_LISTENTRY_MASK, a & KEL_LISTENTRY_MASK) < 0; };
+    ULONG *buffer = nullptr; // count words for the merge, then count + 1 run starts
     LONG pending = 0;
     LONG lo = 0, hi = count - 1;
+    LONG poorRun = 0, halvedAt = count, scans = 0; // the watch over the current range
+    bool done = true;
     for (;;) {
         if (lo >= hi) {
-            if (pending == 0) return true;
+            if (pending == 0) break;
             pending--;
             lo = ranges[2 * pending];
             hi = ranges[2 * pending + 1];
+            poorRun = 0, halvedAt = hi - lo + 1, scans = 0;
             continue;
         }
+        const LONG size = hi - lo + 1;
+        if (poorRun >= kPoorRun || scans + size > kScansPerHalving * halvedAt) {
+            if (!buffer) buffer = static_cast<ULONG *>(IExec->AllocVec((2 * ULONG(count) + 1) * sizeof(ULONG), MEMF_SHARED));
+            if (buffer) MergeSortRange(e + lo, size, buffer, reinterpret_cast<LONG *>(buffer + count), before);
+            else HeapSortRange(e + lo, size, before);
+            lo = hi;
+            continue;
+        }
+        scans += size;
         const LONG middle = lo + (hi - lo) / 2;
         const ULONG pivot = e[middle] & KEL_LISTENTRY_MASK;
         LONG i = lo, j = hi;
@@ -259,12 +345,18 @@ template <typename Order> bool SortRanges(ULONG *e, LONG count, LONG *&ranges, L
             std::swap(e[middle], e[lo]);
             i = lo + 1;
         }
+        const LONG left = j - lo + 1, right = hi - i + 1;
+        const LONG smaller = left < right ? left : right;
+        poorRun = size >= kLeastWatched && smaller < size / 16 ? poorRun + 1 : 0;
         const bool leftSmaller = j - lo <= hi - i;
         const LONG waitLo = leftSmaller ? lo : i, waitHi = leftSmaller ? j : hi;
         if (waitLo < waitHi) {
             if (pending == room) {
                 auto *more = static_cast<LONG *>(IExec->AllocVec(ULONG(room) * 4 * sizeof(LONG), MEMF_SHARED));
-                if (!more) return false;
+                if (!more) {
+                    done = false;
+                    break;
+                }
                 memcpy(more, ranges, size_t(room) * 2 * sizeof(LONG));
                 IExec->FreeVec(ranges);
                 ranges = more;
@@ -276,7 +368,10 @@ template <typename Order> bool SortRanges(ULONG *e, LONG count, LONG *&ranges, L
         }
         if (leftSmaller) lo = i;
         else hi = j;
+        if (hi - lo + 1 <= halvedAt / 2) halvedAt = hi - lo + 1, scans = 0;
     }
+    IExec->FreeVec(buffer);
+    return done;
 }
 
 bool Sort(KEL_ListStore *s) {

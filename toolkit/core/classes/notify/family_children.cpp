@@ -172,10 +172,18 @@ ULONG m_Family_MutualExclude(KELP_Class *cl, Object *obj, Msg msg) {
 }
 
 ULONG m_Family_Find(KELP_Class *cl, Object *obj, Msg msg) {
-    bool self = msg->MethodID == KELM_Notify_FindObject ? ObjectWord(msg, 1) == obj
-                                                        : KEL_NOTIFYDATA(obj)->nd_UserData == Word(msg, 1);
-    if (self) return reinterpret_cast<ULONG>(obj);
-    for (Object *c = FirstChild(ChildList(cl, obj)); c; c = NextChild(c))
-        if (ULONG found = kel::DoMethodA(c, msg)) return found;
-    return 0;
+    auto matches = [&](Object *o) {
+        return msg->MethodID == KELM_Notify_FindObject ? ObjectWord(msg, 1) == o : KEL_NOTIFYDATA(o)->nd_UserData == Word(msg, 1);
+    };
+    if (matches(obj)) return reinterpret_cast<ULONG>(obj);
+    ULONG found = 0;
+    WalkPlainChildren(
+        cl, obj,
+        [&](Object *c) {
+            if (!matches(c)) return kEnter;
+            found = reinterpret_cast<ULONG>(c);
+            return kStop;
+        },
+        [](Object *) { return false; }, [&](Object *c) { return (found = kel::DoMethodA(c, msg)) != 0; });
+    return found;
 }

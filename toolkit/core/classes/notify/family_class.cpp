@@ -54,11 +54,13 @@ bool IsFamilyOnlyMethod(ULONG id) {
     return false;
 }
 
+// A method the family does not know goes to every child, each child's own children first,
+// then to the child's superclass part (a plain child's, done here).
 void ForwardToChildren(KELP_Class *cl, Object *obj, Msg msg) {
-    for (Object *c = FirstChild(ChildList(cl, obj)), *next = nullptr; c; c = next) {
-        next = NextChild(c);
-        kel::DoMethodA(c, msg);
-    }
+    WalkPlainChildren(
+        cl, obj, [](Object *) { return kEnter; },
+        [&](Object *c) { return kel::DoSuper(cl, c, msg), false; },
+        [&](Object *c) { return kel::DoMethodA(c, msg), false; });
 }
 
 // The caller's children never leak: when the object cannot be made, every child given
@@ -94,11 +96,12 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
 }
 
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
+    ChildDisposal children;
     MinList *list = ChildList(cl, obj);
     while (Object *c = FirstChild(list)) {
         IExec->Remove(reinterpret_cast<Node *>(&_OBJECT(c)->o_Node));
         KEL_NOTIFYDATA(c)->nd_Parent = nullptr;
-        KEL_DisposeObject(c);
+        children.Dispose(c);
     }
     return kel::DoSuper(cl, obj, msg);
 }
@@ -120,7 +123,16 @@ ULONG Set(KELP_Class *cl, Object *obj, opSet *msg) {
         while (TagItem *t = tavro::NextTag(&cursor))
             if (IsMenuAttribute(t->ti_Tag)) t->ti_Tag = TAG_IGNORE;
     }
-    if (forward) ForwardToChildren(cl, obj, reinterpret_cast<Msg>(msg));
+    // A plain child sees the same tags, so it takes them and passes them on in turn.
+    if (forward)
+        WalkPlainChildren(
+            cl, obj,
+            [&](Object *c) {
+                kel::DoSuper(cl, c, reinterpret_cast<Msg>(msg));
+                return kEnter;
+            },
+            [](Object *) { return false; },
+            [&](Object *c) { return kel::DoMethodA(c, reinterpret_cast<Msg>(msg)), false; });
     return 0;
 }
 
@@ -147,9 +159,15 @@ ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     if (!store) return 0;
     ULONG id = msg->opg_AttrID;
     if (kel::attr::Answer(kAttributes, cl, obj, INST_DATA(cl, obj), id, store)) return 1;
-    if (!IsOwnAttribute(id))
-        for (Object *c = FirstChild(ChildList(cl, obj)); c; c = NextChild(c))
-            if (kel::DoMethodA(c, reinterpret_cast<Msg>(msg))) return 1;
+    // The first child to answer does; a plain child asks its own table, its children, then
+    // its superclass part.
+    if (!IsOwnAttribute(id) &&
+        WalkPlainChildren(
+            cl, obj,
+            [&](Object *c) { return kel::attr::Answer(kAttributes, cl, c, INST_DATA(cl, c), id, store) ? kStop : kEnter; },
+            [&](Object *c) { return kel::DoSuper(cl, c, reinterpret_cast<Msg>(msg)) != 0; },
+            [&](Object *c) { return kel::DoMethodA(c, reinterpret_cast<Msg>(msg)) != 0; }))
+        return 1;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
@@ -161,6 +179,57 @@ ULONG GetUData(Object *obj, Msg msg) {
 }
 
 } // namespace
+
+namespace kel::family {
+
+// The disposals in progress on one task, and the children left to its outermost one. A
+// disposal may wait, and another task dispose meanwhile, so each task keeps its own.
+struct Nesting {
+    Task *task;
+    LONG depth;
+    MinList left; // linked through the children's object headers
+};
+
+namespace {
+
+constexpr LONG kDirectLevels = 16;
+Nesting gNestings[8];
+
+Nesting *NestingOf(Task *task) {
+    Nesting *free = nullptr;
+    for (Nesting &n : gNestings) {
+        if (n.task == task) return &n;
+        if (!n.task && !free) free = &n;
+    }
+    if (free) {
+        free->task = task, free->depth = 0;
+        IExec->NewList(reinterpret_cast<List *>(&free->left));
+    }
+    return free; // none: more tasks dispose at once than kept, and this one disposes directly
+}
+
+} // namespace
+
+ChildDisposal::ChildDisposal() : nesting_(NestingOf(IExec->FindTask(nullptr))) {
+    if (nesting_) nesting_->depth++;
+}
+
+void ChildDisposal::Dispose(Object *child) {
+    if (nesting_ && nesting_->depth > kDirectLevels)
+        IExec->AddTail(reinterpret_cast<List *>(&nesting_->left), reinterpret_cast<Node *>(&_OBJECT(child)->o_Node));
+    else KEL_DisposeObject(child);
+}
+
+ChildDisposal::~ChildDisposal() {
+    if (!nesting_ || --nesting_->depth > 0) return;
+    // The outermost: what deeper disposals left goes now, at the depth of its own children.
+    nesting_->depth++;
+    while (Node *n = IExec->RemHead(reinterpret_cast<List *>(&nesting_->left))) KEL_DisposeObject(BASEOBJECT(n));
+    nesting_->depth--;
+    nesting_->task = nullptr;
+}
+
+} // namespace kel::family
 
 ULONG FamilyGetSize() { return sizeof(KEL_FamilyData); }
 

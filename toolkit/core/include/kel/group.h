@@ -53,7 +53,7 @@ struct KEL_GroupData {
     struct Hook *gd_LayoutHook;       // +52
     ULONG gd_Flags;                   // +56 KELGDF_*
     struct KEL_GroupLine gd_Lines[KEL_GROUP_INLINELINES]; // +60 the records while they fit
-    ULONG gd_Reserved;                // +188
+    ULONG gd_OwnInputClasses;         // +188 what the group itself asked for with KEL_RequestIDCMP
 };
 
 TAVRO_PACK_END

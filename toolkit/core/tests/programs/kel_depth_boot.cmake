@@ -8,7 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../../cmake/linked_tree.cmake)
 set(tree ${WORK}/tree)
 linked_tree(${SYS} ${tree})
 file(COPY_FILE ${PROGRAM} ${tree}/C/KelDepth)
-file(WRITE ${tree}/S/depth "Stack 4000000\nKelDepth TREE 1000\nFailAt 21\nKelDepth LOOP\nEcho ALIVE\n")
+file(WRITE ${tree}/S/depth "Stack 4000000\nKelDepth TREE 1000\nKelDepth LOOP\nEcho ALIVE\n")
 set(ENV{TAVRO_ROOT} ${tree})
 execute_process(COMMAND ${EMULATOR} ${BOOT} Execute S:depth TIMEOUT 200
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -3,6 +3,7 @@
 // input method and the drag methods, their rows read back from the window's pixels.
 #include "window_fixture.h"
 #include <opened_library.h>
+#include <task_harness.h>
 #include <kel/branchview.h>
 #include <kel/list.h>
 #include <tavro/intuition_host.h>
@@ -249,16 +250,28 @@ TEST_F(BranchviewTest, RandomOperationsKeepTheEntriesThePreOrderOfShownNodes) {
         auto pick = [&]() -> ModelNode * { return all.empty() ? nullptr : all[rng() % all.size()]; };
         const int op = int(rng() % 6);
         ModelNode *n = pick();
-        if (op <= 1 || all.size() < 4) { // insert at the tail of a list node's children or the root
-            ModelNode *parent = n && n->list ? n : nullptr;
+        if (op <= 1 || all.size() < 4) {
+            // Insert at the tail or the head of a list node's children or the root, or right
+            // after or before another node.
+            const int place = n ? int(rng() % 4) : 0;
+            ModelNode *parent = place >= 2 ? n->parent : n && n->list ? n : nullptr;
             auto made = std::make_unique<ModelNode>();
             made->name = "n" + std::to_string(serial++);
             made->list = rng() % 2;
+            made->open = made->list && rng() % 2;
             made->parent = parent;
-            made->real = Insert(t, made->name.c_str(), parent ? parent->real : nullptr, KELV_Branchview_Tail,
-                                made->list ? KELV_Branchview_Flag_List : 0);
+            const ULONG flags = (made->list ? KELV_Branchview_Flag_List : 0) | (made->open ? KELV_Branchview_Flag_Open : 0);
+            auto &siblings = model.Siblings(parent);
+            if (place <= 1) {
+                made->real = Insert(t, made->name.c_str(), parent ? parent->real : nullptr,
+                                    place ? KELV_Branchview_Head : KELV_Branchview_Tail, flags);
+                siblings.insert(place ? siblings.begin() : siblings.end(), made.get());
+            } else {
+                made->real = Insert(t, made->name.c_str(), nullptr, LONG(Addr(n->real)),
+                                    flags | (place == 3 ? KELV_Branchview_Insert_Before : 0));
+                siblings.insert(std::find(siblings.begin(), siblings.end(), n) + (place == 3 ? 0 : 1), made.get());
+            }
             ASSERT_NE(made->real, nullptr);
-            model.Siblings(parent).push_back(made.get());
             model.store.push_back(std::move(made));
         } else if (op == 2 && n) { // remove
             Do(t, {KELM_Branchview_Remove, 0, Addr(n->real), 0});
@@ -852,8 +865,10 @@ TEST_F(ShownTreeTest, BuiltInSettingsKeepTheObjectsOwnLookWhateverTheUsersSettin
         EXPECT_EQ(text, builtin ? "~O[,14 LT]~O[,14 LT]n" : "~O[,22 LT]n");
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
+    const long pools = tavro::PoolsNamed("Branchview.kcc pool");
     Object *t = Tree();
     EXPECT_NE(Do(t, {KELM_Branchview_PrivateQuery, 1}), 0u) << "the pool";
+    EXPECT_EQ(tavro::PoolsNamed("Branchview.kcc pool"), pools + 1) << "the pool carries the class's name";
     const char *version = reinterpret_cast<const char *>(Do(t, {KELM_Branchview_PrivateQuery, 2}));
     ASSERT_NE(version, nullptr);
     EXPECT_NE(std::string(version).find("Branchview.kcc 20.118"), std::string::npos) << version;
@@ -1054,6 +1069,70 @@ TEST_F(BranchviewTest, TwentyThousandNodesOpenSortAndClose) {
     EXPECT_EQ(Get(t, KELA_List_Entries), 200u);
     Do(t, {KELM_Branchview_Clear});
     EXPECT_EQ(Get(t, KELA_List_Entries), 0u);
+}
+
+// A chain of open list nodes deeper than any task's stack could follow level by level:
+// built, queried, closed, opened, sorted, cut and disposed on a task with an ordinary
+// stack, and shown at its deepest rows, whose texts lie far to the right of the window.
+TEST_F(BranchviewTest, ChainsOfAHundredThousandLevelsWorkOnAnOrdinaryStack) {
+    for (int levels : {5000, 100000}) {
+        SCOPED_TRACE(levels);
+        Object *t = Shown({{KELA_Branchview_DestructHook, Addr(&destructHook)}});
+        Log() = HookLog();
+        std::vector<TreeNode *> chain;
+        tavro::testing::TaskGroup group;
+        tavro::testing::Worker worker(group, "deep tree");
+        worker.Run([&] {
+            Set(t, {{KELA_Branchview_Quiet, TRUE}});
+            TreeNode *parent = nullptr;
+            char name[16];
+            for (int i = 0; i < levels; i++) {
+                snprintf(name, sizeof name, "level%06d", i);
+                parent = reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_Insert, Addr(name), ULONG(i + 1), Addr(parent),
+                                                             ULONG(KELV_Branchview_Tail),
+                                                             KELV_Branchview_Flag_List | KELV_Branchview_Flag_Open}));
+                chain.push_back(parent);
+            }
+            Set(t, {{KELA_Branchview_Quiet, FALSE}});
+        });
+        ASSERT_EQ(chain.size(), size_t(levels));
+        ASSERT_NE(chain.back(), nullptr);
+        ASSERT_EQ(Get(t, KELA_List_Entries), ULONG(levels));
+        // The deepest rows: nothing but the background, and the active row's bar.
+        Do(t, {KELM_List_Jump, ULONG(levels - 1)});
+        Set(t, {{KELA_List_Active, ULONG(levels - 1)}});
+        RunLoopUntilIdle(app_);
+        EXPECT_EQ(Get(t, KELA_Branchview_ActiveNode), Addr(chain.back()));
+        const KEL_AreaData *area = KEL_AREADATA(ListData(t)->ld_EntryArea);
+        const LONG background = Pixel(area->mad_Left + area->mad_AddLeft, area->mad_Top + area->mad_AddTop);
+        const LONG rows = (area->mad_Height - area->mad_SubHeight) / LONG(Get(t, KELA_List_EntryHeight));
+        ASSERT_GT(rows, 3);
+        int stray = 0;
+        for (LONG row = levels - rows; row < levels - 1; row++)
+            for (LONG x = area->mad_Left + area->mad_AddLeft; x < area->mad_Left + area->mad_Width - area->mad_SubWidth; x++)
+                for (LONG y = RowTop(t, row); y < RowTop(t, row + 1); y++) stray += Pixel(x, y) != background;
+        EXPECT_EQ(stray, 0) << "pixels drawn in rows whose lines and texts lie off to the right";
+        EXPECT_NE(Pixel(area->mad_Left + area->mad_AddLeft + 2, RowY(t, levels - 1)), background) << "the active row";
+        worker.Run([&] {
+            EXPECT_EQ(Do(t, {KELM_Branchview_GetNr, Addr(chain.back()), 0}), ULONG(levels - 1));
+            EXPECT_EQ(Do(t, {KELM_Branchview_FindName, 0, Addr(chain.back()->tn_Name), 0}), Addr(chain.back()));
+            EXPECT_EQ(Do(t, {KELM_Branchview_GetEntry, 0, ULONG(levels - 1), 0}), Addr(chain.back()));
+            EXPECT_EQ(Do(t, {KELM_Branchview_Close, 0, Addr(chain[0]), 0}), ULONG(levels));
+            EXPECT_EQ(Get(t, KELA_List_Entries), 1u);
+            EXPECT_EQ(Do(t, {KELM_Branchview_Open, 0, ULONG(KELV_Branchview_All), 0}), ULONG(levels));
+            EXPECT_EQ(Get(t, KELA_List_Entries), ULONG(levels));
+            Do(t, {KELM_Branchview_Sort, Addr(chain[levels / 2]), 0});
+            Do(t, {KELM_Branchview_Remove, 0, Addr(chain[levels / 2]), 0});
+            EXPECT_EQ(Get(t, KELA_List_Entries), ULONG(levels / 2));
+            EXPECT_EQ(Log().destructs, levels - levels / 2) << "every node of the cut subtree";
+        });
+        RunLoopUntilIdle(app_);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        Do(app_, {OM_REMMEMBER, Addr(win_)});
+        worker.Run([&] { Dispose(win_); });
+        EXPECT_EQ(Log().destructs, levels);
+        win_ = nullptr;
+    }
 }
 
 // The structure of a tree as text: name, kind and depth of every node in pre-order.

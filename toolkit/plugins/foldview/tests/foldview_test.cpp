@@ -348,6 +348,8 @@ TEST_F(FoldviewTest, ColumnTexts) {
         Touch(d / c.name);
         fs::resize_file(d / c.name, c.size);
     }
+    // A soft link shows its target's size, also past the examine block's 2 GiB.
+    fs::create_symlink("SYS:Work/Sizes/g5", d / "link to g5");
     const std::string noBlanks(65, 'c');
     Touch(d / "commented");
     Touch(d / "long comment");
@@ -360,6 +362,7 @@ TEST_F(FoldviewTest, ColumnTexts) {
     ReadUntilSettled(list);
     ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
     for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], Localised(c.plain)) << c.name;
+    EXPECT_EQ(Columns(list, Index(list, "link to g5"))[1], Localised("5.0 GB"));
     EXPECT_EQ(Columns(list, Index(list, "empty"))[4], "----rwed");
     EXPECT_EQ(Columns(list, Index(list, "commented"))[5], "one two three");
 
@@ -556,12 +559,25 @@ TEST_F(FoldviewTest, FormatsRememberedPerDirectory) {
     ASSERT_FALSE(parent.empty());
     const std::string columns = "C=7,C=0 MIW=50 MAW=-2,C=1 P=\033r,C=9 P=\033r H,C=8 P=\033r  ,C=2 P=\033r H,C=3 P=\033r H,"
                                 "C=4 P=\033r H,C=6 H,C=5 H";
+    // A line of eleven columns is refused as a line of one is.
+    fs::create_directories(work_ / "Wide");
+    Touch(work_ / "Wide" / "a", 2);
+    Touch(work_ / "Wide" / "b", 1);
+    const std::string wide = FullName("SYS:Work/Wide");
+    ASSERT_FALSE(wide.empty());
     if (BPTR made = IDOS->CreateDir("ENV:kel")) IDOS->UnLock(made);
-    const std::string file = "0000002a MODE=2 C=0\n" + Hex(Crc32(parent)) + " MODE=0 SORT=2 HILO=1 " + columns + "\n";
+    const std::string file = "0000002a MODE=2 C=0\n" + Hex(Crc32(parent)) + " MODE=0 SORT=2 HILO=1 " + columns + "\n" +
+                             Hex(Crc32(wide)) + " MODE=0 SORT=2 HILO=0 " + columns + ",C=9 H\n";
     BPTR fh = IDOS->Open("ENV:kel/Foldview-Format.txt", MODE_NEWFILE);
     ASSERT_TRUE(fh);
     IDOS->Write(fh, file.data(), LONG(file.size()));
     IDOS->Close(fh);
+
+    Object *eleven = Shown("SYS:Work/Wide");
+    ASSERT_NE(eleven, nullptr);
+    ReadUntilSettled(eleven);
+    EXPECT_EQ(Get(eleven, KELA_Foldview_SortType), 0u) << "the refused line's sort";
+    EXPECT_EQ(Names(eleven), (std::vector<std::string>{"a", "b"}));
 
     Object *list = Shown("SYS:Work/Fmt/Sub");
     ASSERT_NE(list, nullptr);
@@ -712,7 +728,7 @@ const std::string kLongName = "a picture whose name runs on well past sixty-four
 TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     const fs::path d = work_ / "Pictures";
     fs::create_directories(d / "Sub");
-    for (const char *name : {"wide.png", "tall.png", "small.png", "thin.png", "black.png", "six.png"})
+    for (const char *name : {"wide.png", "tall.png", "small.png", "thin.png", "black.png", "six.png", "longest.png", "toolong.png"})
         fs::copy_file(fs::path(PICTURE_DIR) / name, d / name);
     Touch(d / "readme.TXT", 10);
     // Icons with a direct image of four colours: one of a file that no datatype reads, one
@@ -764,6 +780,8 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
         {"tall.png", 10, 36, 0xff00ff00, "30 x 100 x 24"},
         {"small.png", 20, 10, 0xff0000ff, "20 x 10 x 24"},
         {"black.png", 8, 6, 0xff000000, "8 x 6 x 24"}, // opaque: stays black
+        // The longest side a thumbnail is made of; the short side keeps one row.
+        {"longest.png", 48, 1, 0xffff00ff, "9999 x 2 x 1"},
     };
     for (const auto &c : cases) {
         const auto cols = Columns(list, Index(list, c.name));
@@ -788,8 +806,10 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     EXPECT_EQ(Columns(list, Index(list, "photo.jpg"))[7].find("\033P"), std::string::npos) << "an icon's picture has no size";
     Set(list, {{KELA_Foldview_ViewMode, 2}});
     // Out of range, and a text file that is never asked for.
-    EXPECT_EQ(Columns(list, Index(list, "thin.png"))[7], "");
-    EXPECT_EQ(entry("thin.png")->fe_Thumbnail, nullptr);
+    for (const char *name : {"thin.png", "toolong.png"}) {
+        EXPECT_EQ(Columns(list, Index(list, name))[7], "") << name;
+        EXPECT_EQ(entry(name)->fe_Thumbnail, nullptr) << name;
+    }
     EXPECT_EQ(Columns(list, Index(list, "readme.TXT"))[7], "");
     // The file datatypes cannot read shows its icon, also under a name longer than 64
     // characters; the drawer its own.

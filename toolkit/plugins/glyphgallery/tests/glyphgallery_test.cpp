@@ -3,11 +3,15 @@
 // clicked and row labels clicked through the input path reported to a target, the marks
 // of the images a group of picture displays uses, and the menu items of one item.
 #include "played_input.h"
+#include <deep_tree.h>
 #include <kel/ids/application.h>
 #include <kel/ids/gadgets.h>
 #include <kel/ids/image.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/window.h>
+#include <interfaces/dos.h>
+#include <tavro/library_interface.h>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -125,6 +129,19 @@ TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
     EXPECT_EQ(theme.find("notes"), std::string::npos);
     EXPECT_LT(theme.find(" 70="), theme.find(" 79="));
     EXPECT_LT(theme.find(" 79="), theme.find(" 93="));
+    // Entries of one item keep the order the directory lists them in.
+    std::vector<std::string> listed;
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 0);
+    ASSERT_TRUE(dos);
+    BPTR lock = dos->Lock("SYS:Glyphs/default_TV4", SHARED_LOCK);
+    ASSERT_NE(lock, 0);
+    FileInfoBlock fib;
+    if (dos->Examine(lock, &fib))
+        while (dos->ExNext(lock, &fib)) listed.push_back(fib.fib_FileName);
+    dos->UnLock(lock);
+    const auto at = [&](const char *name) { return std::find(listed.begin(), listed.end(), name) - listed.begin(); };
+    EXPECT_EQ(theme.find(" 66=default_TV4/ArrowUp.mbr") < theme.find(" 66=default_TV4/PopUpArrow.mf0"),
+              at("ArrowUp.mbr") < at("PopUpArrow.mf0"));
     EXPECT_EQ(rows[3], "Ridge/Scrollbars: 76=Ridge/Scrollbars/ridgebar.image");
     EXPECT_EQ(rows[4], "simple: 78=simple/HDBoot.mbr") << "\"hd\" stands for \"hard\"";
     const auto kids = Children(browser);
@@ -135,7 +152,37 @@ TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
     EXPECT_EQ(Inner(arrow).width, 9);
     EXPECT_EQ(Inner(arrow).height, 7);
     EXPECT_EQ(Get(kids[7], KELA_Notify_UserData), 0u) << "a placed row's name is cleared";
+    EXPECT_EQ(tavro::PoolsNamed("Glyphgallery.kel pool"), 1) << "the entry texts' pool carries the class's name";
     DisposeWindow(win);
+    EXPECT_EQ(tavro::PoolsNamed("Glyphgallery.kel pool"), 0) << "and goes with the browser";
+}
+
+// A library 300 directories deep, and one of 35 directories of 100-character names
+// (paths past 3,500 bytes): the images of the top, middle and bottom directories come
+// as rows of their own, named by the path below the library, sorted.
+TEST_F(GlyphgalleryTest, ReadsADeepLibraryWhole) {
+    const tavro::testing::DeepTree trees[] = {{"DeepGlyphs", "d", 300}, {"LongGlyphs", std::string(100, 'n'), 35}};
+    for (const auto &t : trees) {
+        const std::string root = tavro::testing::TreeRoot() + "/" + t.top;
+        fs::remove_all(root);
+        std::vector<std::string> expected = {kBuiltinRow};
+        const std::string deepest = tavro::testing::MakeChain(root, t, [&](const std::string &level, int n) {
+            if (n != 1 && n != t.depth / 2 && n != t.depth) return;
+            fs::copy_file(KEL_GLYPH_BRUSH, level + "/HardDrive.mb0");
+            const std::string relative = level.substr(root.size() + 1);
+            expected.push_back(relative + ": 78=" + relative + "/HardDrive.mb0");
+        });
+        ASSERT_GT(deepest.size(), t.part.size() > 1 ? 3500u : 600u) << t.top;
+        const std::string directory = std::string("SYS:") + t.top;
+        Object *browser = New("Glyphgallery.kel", {{KELA_Glyphgallery_Directory, Addr(directory.c_str())},
+                                                   {KELA_Glyphgallery_Target, Addr(target_)}});
+        ASSERT_NE(browser, nullptr);
+        Object *win = Show(Group({browser}), true);
+        RunLoopUntilIdle(app_);
+        EXPECT_EQ(Rows(browser), expected) << t.top;
+        DisposeWindow(win);
+        fs::remove_all(root);
+    }
 }
 
 // Read from the screen once the rows have replaced the placeholder: between the labels, the

@@ -143,7 +143,7 @@ TEST_F(RadeonR200Paths, PowerOfTwoTexturesTakeNormalisedCoordinates) {
             p[0] = UBYTE(v >> 24), p[1] = UBYTE(v >> 16), p[2] = UBYTE(v >> 8), p[3] = UBYTE(v);
         }
     Set(RADEON_R200_PP_TXFILTER_0, 0);
-    Set(RADEON_R200_PP_TXFILTER_0 + 4, 6 | 2u << 8 | 1u << 12);
+    Set(RADEON_R200_PP_TXFILTER_0 + 4, 0x40 | 6 | 2u << 8 | 1u << 12); // alpha in the map, as the driver has it
     Set(RADEON_R200_PP_TXOFFSET_0, base_ + tex);
     Set(RADEON_R200_PP_TXBLEND_0, 0x2800);
     Set(RADEON_R200_PP_TXBLEND_0 + 8, 0x2800);
@@ -180,7 +180,7 @@ TEST_F(RadeonR200Paths, DecodedStagesRouteRegistersAndConstants) {
         p[0] = UBYTE(texel >> 24), p[1] = UBYTE(texel >> 16), p[2] = UBYTE(texel >> 8), p[3] = UBYTE(texel);
     }
     Set(RADEON_R200_PP_TXFILTER_0, 0);
-    Set(RADEON_R200_PP_TXFILTER_0 + 4, 6 | 1u << 8);
+    Set(RADEON_R200_PP_TXFILTER_0 + 4, 0x40 | 6 | 1u << 8);
     Set(RADEON_R200_PP_TXOFFSET_0, base_ + tex);
     Set(RADEON_R200_PP_TFACTOR_0 + 4, 0x80000000); // factor 1: alpha 0x80
     const ULONG copy = 0x0010000A, toReg1 = 2u << 16 | 0x1000;

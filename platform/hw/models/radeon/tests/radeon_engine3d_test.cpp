@@ -289,24 +289,26 @@ Points Fan(ULONG seed) {
 // Ties: a pixel centre on an edge two triangles share, or on a vertex several share, is
 // lit by exactly one of them (additive blending counts the triangles that light each
 // pixel), the one the reference picks (each triangle drawn in a colour of its own); a
-// mesh covers every pixel under it once.
+// mesh covers every pixel under its outline once, a T-junction's sliver included (its
+// corners are collinear as sent, not once snapped).
 TEST_F(RadeonEngine3D, SharedEdgesAndVerticesLightEachPixelOnce) {
     struct Case {
         std::string name;
         Points points;
         ULONG primitive; // 4 list, 5 fan
-        bool wholeSquare; // the mesh covers (0, 0)-(16, 16)
+        Points outline;  // triangles (a list) whose pixels the mesh lights once each; none: not checked
     };
+    const Points square = {{0, 0}, {16, 0}, {16, 16}, {0, 0}, {16, 16}, {0, 16}};
     std::vector<Case> kCases;
     for (ULONG seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         const Points fan = Fan(seed);
-        kCases.push_back({"fan " + std::to_string(seed), fan, 5, false});
+        kCases.push_back({"fan " + std::to_string(seed), fan, 5, {}});
         Points list; // the same triangles as a list, turned the other way
         for (size_t i = 1; i + 1 < fan.size(); i++) list.insert(list.end(), {fan[0], fan[i + 1], fan[i]});
-        kCases.push_back({"fan " + std::to_string(seed) + " as a list", list, 4, false});
+        kCases.push_back({"fan " + std::to_string(seed) + " as a list", list, 4, {}});
     }
-    kCases.push_back({"mesh on the half-pixel grid", JitteredMesh(4, 7, [](ULONG r) { return float(LONG(r % 5) - 2) * 0.5f; }), 4, true});
-    kCases.push_back({"mesh on the 1/8 grid", JitteredMesh(4, 11, [](ULONG r) { return float(LONG(r % 15) - 7) * 0.125f; }), 4, true});
+    kCases.push_back({"mesh on the half-pixel grid", JitteredMesh(4, 7, [](ULONG r) { return float(LONG(r % 5) - 2) * 0.5f; }), 4, square});
+    kCases.push_back({"mesh on the 1/8 grid", JitteredMesh(4, 11, [](ULONG r) { return float(LONG(r % 15) - 7) * 0.125f; }), 4, square});
     // Vertices on pixel centres amid vertices anywhere.
     for (ULONG seed : {5u, 9u}) {
         kCases.push_back({"mesh of centres and any floats " + std::to_string(seed),
@@ -314,7 +316,14 @@ TEST_F(RadeonEngine3D, SharedEdgesAndVerticesLightEachPixelOnce) {
                                        [](ULONG r) {
                                            return r % 2 ? (r & 2 ? 0.5f : -0.5f) : float(LONG(r % 1201) - 600) * 0.001f;
                                        }),
-                          4, true});
+                          4, square});
+    }
+    // b lies on a-c exactly, as floats; snapped to 1/256 it leaves the line, so abc is a
+    // sliver that only the snapped positions give an area.
+    {
+        const std::array<float, 2> a{0.5f, 0.5f}, b{4.5029296875f, 2.50146484375f}, c{14.5f, 7.5f}, d{0.5f, 14.5f},
+            e{14.5f, 0.5f};
+        kCases.push_back({"T-junction", {a, c, d, a, b, c, a, e, b, b, e, c}, 4, {a, e, c, a, c, d}});
     }
     for (RadeonFamily family : {RadeonFamily::R100, RadeonFamily::R200}) {
         Bring(family);
@@ -357,8 +366,14 @@ TEST_F(RadeonEngine3D, SharedEdgesAndVerticesLightEachPixelOnce) {
             ULONG wrong = 0;
             for (LONG y = 0; y < 17; y++)
                 for (LONG x = 0; x < 16; x++) {
-                    if (c.wholeSquare) {
-                        EXPECT_EQ(count[y][x], y < 16 ? 1u : 0u) << "the reference at " << x << "," << y;
+                    if (!c.outline.empty()) {
+                        ULONG inside = 0;
+                        for (size_t t = 0; t + 2 < c.outline.size(); t += 3) {
+                            const auto &o = c.outline;
+                            inside += Covers(Snapped(o[t][0], o[t][1]), Snapped(o[t + 1][0], o[t + 1][1]),
+                                             Snapped(o[t + 2][0], o[t + 2][1]), x, y);
+                        }
+                        EXPECT_EQ(count[y][x], inside) << "the reference at " << x << "," << y;
                     }
                     if (Pixel(ULONG(x), ULONG(y)) != count[y][x] * 0x01010101u && wrong++ < 5)
                         ADD_FAILURE() << "pixel " << x << "," << y << " lit " << (Pixel(ULONG(x), ULONG(y)) & 0xFF)
@@ -589,6 +604,24 @@ TEST_F(RadeonEngine3D, GouraudColourAndStripsOnR100) {
     for (int i = 0; i < 4; i++) Push({Float(v[i][0]), Float(v[i][1]), c[i]});
     EXPECT_EQ(Pixel(0, 0), 0x11223344u);
     EXPECT_EQ(Pixel(15, 1), 0x11223344u);
+    // A sliver whose corners are collinear as sent (only its snapped corners have an
+    // area) takes its colours from the snapped corners: in one colour, that colour.
+    Set(RADEON_SE_CNTL, 0xA00);
+    for (ULONG i = 0; i < 16 * 16; i++) SetPixel(i % 16, i / 16, 0);
+    const float sliver[3][2] = {{0.5f, 0.5f}, {4.5029296875f, 2.50146484375f}, {14.5f, 7.5f}};
+    Push(0xC0000000u | (3 * 3 + 2 - 1) << 16 | 0x2900u);
+    Push(0x8);
+    Push(3 << 16 | 0x1F4u);
+    for (const auto &p : sliver) Push({Float(p[0]), Float(p[1]), left});
+    ULONG lit = 0;
+    for (LONG y = 0; y < 16; y++)
+        for (LONG x = 0; x < 16; x++) {
+            const bool in = Covers(Snapped(sliver[0][0], sliver[0][1]), Snapped(sliver[1][0], sliver[1][1]),
+                                   Snapped(sliver[2][0], sliver[2][1]), x, y);
+            lit += in;
+            EXPECT_EQ(Pixel(ULONG(x), ULONG(y)), in ? 0x800020FFu : 0u) << x << "," << y;
+        }
+    EXPECT_EQ(lit, 6u) << "the pixels only the sliver covers";
 }
 
 // Normalised coordinates (SE_COORD_FMT bit 8 clear) reach the texel that covers them.

@@ -315,6 +315,22 @@ TEST_F(GroupTest, WindowInputReachesShownEnabledChildrenThatAskedForIt) {
     Close(root);
 }
 
+// A group's own request outlasts its children's: a child giving up the flag leaves it
+// with the group and its ancestors until the group gives it up too.
+TEST_F(GroupTest, AGroupKeepsTheEventFlagsItAskedForItself) {
+    Object *a = Leaf(), *b = Leaf();
+    Object *sub = Group({a, b});
+    Object *root = Root(Group({sub}));
+    auto flags = [](Object *o) { return KEL_AREADATA(o)->mad_InputClasses; };
+    kel_->KEL_RequestIDCMP(sub, IDCMP_INTUITICKS);
+    kel_->KEL_RequestIDCMP(a, IDCMP_INTUITICKS | IDCMP_MOUSEMOVE);
+    kel_->KEL_RejectIDCMP(a, IDCMP_INTUITICKS | IDCMP_MOUSEMOVE);
+    EXPECT_EQ(flags(a), 0u);
+    for (Object *o : {sub, root}) EXPECT_EQ(flags(o), ULONG(IDCMP_INTUITICKS)) << (o == sub ? "the group" : "the root");
+    kel_->KEL_RejectIDCMP(sub, IDCMP_INTUITICKS);
+    for (Object *o : {sub, root}) EXPECT_EQ(flags(o), 0u) << (o == sub ? "the group" : "the root");
+}
+
 TEST_F(GroupTest, GlobalSetupIsWrittenIntoTheWholeSubtree) {
     Object *deep = Leaf(), *leaf = Leaf();
     Object *sub = Group({deep}, {}, true);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
+#include <tuple>
 #include <kel/ids/area.h>
 #include <kel/ids/list.h>
 #include <kel/ids/notify.h>
@@ -177,10 +179,35 @@ TEST_F(ListTest, ArrayGrowsByStepsThatRise) {
         EXPECT_EQ(S(l)->ls_GrowthStep, s.step) << "after " << s.inserted;
     }
     EXPECT_EQ(Get(l, KELA_List_Entries), 701u);
-    // A growth step of 0 or less refuses every insertion that needs room.
-    Object *none = List({{KELA_List_GrowthStep, 0}});
-    EXPECT_EQ(Insert(none, entry, -3), -1);
-    EXPECT_EQ(Get(none, KELA_List_Entries), 0u);
+    // A growth step of 0 or less refuses every insertion that needs room, and so does one
+    // whose array cannot be had: 2 GiB, or 4 GiB and 4 bytes, which is 4 bytes in 32 bits.
+    for (ULONG step : {0UL, 0x20000000UL, 0x40000001UL}) {
+        Object *none = List({{KELA_List_GrowthStep, step}});
+        EXPECT_EQ(Insert(none, entry, -3), -1) << step;
+        EXPECT_EQ(Insert(none, entry, -3), -1) << step;
+        EXPECT_EQ(Get(none, KELA_List_Entries), 0u) << step;
+    }
+}
+
+// A million strings, copied into the List's pool, are all held and in their order.
+TEST_F(ListTest, AMillionEntriesAreAllHeld) {
+    constexpr LONG kCount = 1000000;
+    std::vector<char> texts(size_t(kCount) * 8);
+    std::vector<const char *> entries;
+    for (LONG i = 0; i < kCount; i++) {
+        char *t = &texts[size_t(i) * 8];
+        std::snprintf(t, 8, "%07ld", long(i));
+        entries.push_back(t);
+    }
+    entries.push_back(nullptr);
+    Object *l = List();
+    EXPECT_EQ(Do(l, {KELM_List_Insert, Addr(entries.data()), ULONG(-1), ULONG(-3)}), ULONG(kCount - 1));
+    ASSERT_EQ(Get(l, KELA_List_Entries), ULONG(kCount));
+    for (LONG i : {0L, 1L, 691700L, 999999L}) {
+        const char *e = reinterpret_cast<const char *>(Do(l, {KELM_List_GetEntry, ULONG(i), 0}));
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_STREQ(e, entries[size_t(i)]) << i;
+    }
 }
 
 TEST_F(ListTest, PositionCodesOfTheStore) {
@@ -615,6 +642,86 @@ TEST_F(ListTest, SortOrdersCaseInsensitivelyWithoutOverflow) {
     }
 }
 
+// The sort as the partition rule gives it, written out plainly: middle pivot, both scans
+// stopping at entries equal to it, the larger part sorted next.
+void PartitionSort(std::vector<std::string> &e, bool (*before)(const std::string &, const std::string &)) {
+    std::vector<std::pair<long, long>> waiting;
+    long lo = 0, hi = long(e.size()) - 1;
+    for (;;) {
+        if (lo >= hi) {
+            if (waiting.empty()) return;
+            std::tie(lo, hi) = waiting.back();
+            waiting.pop_back();
+            continue;
+        }
+        const std::string pivot = e[size_t(lo + (hi - lo) / 2)];
+        long i = lo, j = hi;
+        for (;;) {
+            while (i <= hi && before(e[size_t(i)], pivot)) i++;
+            while (j >= lo && before(pivot, e[size_t(j)])) j--;
+            if (i > j) break;
+            std::swap(e[size_t(i)], e[size_t(j)]);
+            i++, j--;
+            if (i >= j) break;
+        }
+        if (j - lo <= hi - i) waiting.emplace_back(lo, j), lo = i;
+        else waiting.emplace_back(i, hi), hi = j;
+    }
+}
+
+// Lists of every ordinary shape keep the order the partition gives entries that are equal
+// but for their case; an organ pipe (rising, then falling), which that partition cannot
+// split, comes out sorted with every entry.
+TEST_F(ListTest, EqualEntriesKeepThePartitionsOrderUnlessItCannotSplitTheList) {
+    constexpr int kCount = 20000;
+    std::mt19937 random(4711);
+    std::vector<std::string> words(kCount);
+    for (std::string &w : words) {
+        const int v = int(random() % 700);
+        w = "w" + std::to_string(v);
+        for (char &c : w) c = random() % 2 ? char(std::toupper(c)) : c;
+    }
+    std::vector<std::string> sorted = words;
+    std::stable_sort(sorted.begin(), sorted.end(), CaseLess);
+    std::vector<std::string> organ;
+    for (int i = 0; i < kCount; i += 2) organ.push_back(sorted[size_t(i)]);
+    for (int i = kCount - 1; i > 0; i -= 2) organ.push_back(sorted[size_t(i)]);
+    std::vector<std::string> saw;
+    for (int i = 0; i < kCount; i++) saw.push_back(sorted[size_t(i % 2000 * 10 + i / 2000)]);
+    const struct {
+        const char *name;
+        std::vector<std::string> given;
+        bool partitionOrder;
+    } cases[] = {{"random", words, true},
+                 {"sorted", sorted, true},
+                 {"reversed", {sorted.rbegin(), sorted.rend()}, true},
+                 {"sawtooth", saw, true},
+                 {"all equal", std::vector<std::string>(size_t(kCount), "Same"), true},
+                 {"organ pipe", organ, false}};
+    for (const auto &c : cases) {
+        std::vector<const char *> entries;
+        for (const std::string &t : c.given) entries.push_back(t.c_str());
+        entries.push_back(nullptr);
+        Object *l = List();
+        Do(l, {KELM_List_Insert, Addr(entries.data()), ULONG(-1), ULONG(-3)});
+        Do(l, {KELM_List_Sort});
+        const std::vector<std::string> got = Entries(l);
+        if (c.partitionOrder) {
+            std::vector<std::string> want = c.given;
+            PartitionSort(want, CaseLess);
+            EXPECT_EQ(got, want) << c.name;
+        } else {
+            EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), CaseLess)) << c.name;
+            std::vector<std::string> a = got, b = c.given;
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_EQ(a, b) << c.name << ": not the same entries";
+        }
+        Dispose(l);
+        lists_.pop_back();
+    }
+}
+
 // Compare hooks (in-list entry, placed entry), answering by the text order of placed
 // against in-list; only the first is a proper order, the others answer no 0 for equal
 // entries or the same for every pair.
@@ -679,8 +786,8 @@ TEST_F(ListTest, SortWithoutItsWorkAreaKeepsTheOrder) {
     EXPECT_EQ(Entries(l), (std::vector<std::string>{"c", "a", "b"}));
     Do(l, {KELM_List_Sort});
     EXPECT_EQ(Entries(l), (std::vector<std::string>{"a", "b", "c"}));
-    // A list that leaves more ranges waiting than the work area holds, without the memory
-    // to hold more: the sort stops there and every entry is still in the list.
+    // An organ pipe, which the middle pivot cannot split, without the memory for the merge
+    // that takes over such a range: the sort in place still orders it, every entry kept.
     std::vector<std::string> names;
     for (int i = 0; i < 1000; i++) {
         char buf[16];
@@ -695,11 +802,9 @@ TEST_F(ListTest, SortWithoutItsWorkAreaKeepsTheOrder) {
     tavro::FailAllocationAfter(1);
     Do(many, {KELM_List_Sort});
     tavro::FailAllocationAfter(-1);
-    std::vector<std::string> got = Entries(many);
-    EXPECT_FALSE(std::is_sorted(got.begin(), got.end())) << "stopped part way";
-    std::sort(got.begin(), got.end());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(got, names);
+    std::vector<std::string> want = names;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Entries(many), want);
 }
 
 TEST_F(ListTest, DefaultCompareFoldsLatin1Case) {

@@ -1,6 +1,7 @@
 // Family.kel: children added and chosen, the depth-first walk, sorting and moving them,
 // creation that fails, and the sets, gets and methods a family passes to its children.
 #include "object_tree_fixture.h"
+#include <task_harness.h>
 #include <tavro/host.h>
 #include <kel/ids/notify.h>
 #include <kel/ids/window.h>
@@ -270,6 +271,35 @@ TEST_F(FamilyTest, MethodsAndGlobalInfoReachTheWholeTree) {
     EXPECT_TRUE(Taken().empty());
     EXPECT_EQ(Get(f, KELA_Notify_ObjectID), 6u);
     Dispose(f);
+}
+
+// A family 10,000 deep, made, set up, searched, asked, set, sent a method and disposed on
+// a task with an ordinary stack: no walk goes down it level by level.
+TEST_F(FamilyTest, ATenThousandDeepFamilyWorksOnAnOrdinaryStack) {
+    tavro::testing::TaskGroup group;
+    tavro::testing::Worker worker(group, "deep family");
+    worker.Run([&] {
+        Object *leaf = NewRecorder();
+        Set(leaf, {{KELA_Notify_UserData, 9}});
+        Recorder().answers[{leaf, kTestAttribute}] = 22;
+        Object *top = leaf;
+        for (int i = 0; i < 10000 && top; i++) top = Family({top});
+        ASSERT_NE(top, nullptr);
+        KEL_GlobalInfo gi{nullptr, nullptr};
+        Do(top, {KELM_Notify_GlobalSetup, Addr(&gi)});
+        EXPECT_EQ(Word(leaf, 0), Addr(&gi));
+        EXPECT_EQ(Do(top, {KELM_Notify_FindUData, 9}), Addr(leaf));
+        EXPECT_EQ(Do(top, {KELM_Notify_FindObject, Addr(leaf)}), Addr(leaf));
+        EXPECT_EQ(Get(top, kTestAttribute), 22u);
+        Recorder().sets.clear();
+        Set(top, {{kTestAttribute, 5}});
+        ASSERT_EQ(Recorder().sets.size(), 1u);
+        EXPECT_EQ(Recorder().sets[0].first, leaf);
+        Taken();
+        Do(top, {kTestMethod, 1, 2, 3});
+        EXPECT_EQ(MethodsTo(Taken(), leaf), (std::vector<ULONG>{kTestMethod}));
+        Dispose(top);
+    });
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // the active object and its cycle chain moves, the pointer object, the close timer, the
 // size limits, sizes and positions the window opens with, and re-fitting an open window.
 #include "window_fixture.h"
+#include <task_harness.h>
 #include <graphics/displayinfo.h>
+#include <algorithm>
+#include <cstring>
 #include <kel/ids/application.h>
 #include <kel/ids/area.h>
 #include <kel/ids/notify.h>
@@ -220,6 +223,7 @@ TEST_F(WindowGeometryTest, SymbolicSizesAndPositions) {
          minH + 10},
         {"-50: half way from minimum to maximum", 0, 0, -50, -1001, 0, 0, minW + (maxW - minW) / 2, -9999},
         {"-150: half the visible width", 0, 0, -150, -1001, 0, 0, clampW(visibleW / 2), -9999},
+        {"-200: the whole visible width", 0, 0, -200, -1001, 0, 0, clampW(visibleW), -9999},
         {"-250: half the screen width", 0, 0, -250, -1001, 0, 0, clampW(320), -9999},
         {"-400: 400 pixels, limited", 0, 0, -400, -1001, 0, 0, clampW(400), -9999},
         {"left -1 centres in the visible part", -1, 5, 200, -1001, (visibleW - 200) / 2, 5, 200, -9999},
@@ -292,6 +296,64 @@ TEST_F(WindowGeometryTest, RecalcLaysOutAtOnceOrAfterTheNewSizeArrives) {
     EXPECT_EQ(AreaOf(area)->mad_Width, w->Width - w->BorderLeft - w->BorderRight);
     EXPECT_EQ(AreaOf(area)->mad_MinMax.MinWidth, 120 + 6);
     EXPECT_EQ(Do(win, {KELM_Window_CalcMinMax, Addr(area)}), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Runs the job handed in its first word.
+ULONG RunJob(ULONG job) {
+    (*reinterpret_cast<std::function<void()> *>(job))();
+    return 0;
+}
+
+// A program run after "Stack 4000000" with a window of 1,000 groups one inside the other:
+// its application, made on a task of that stack, opens the window, serves it, closes it
+// and goes with everything. The layout follows the tree level by level, so the stack the
+// task used is measured too: the unused part is marked first and found unmarked after.
+TEST_F(WindowClassTest, AThousandDeepGroupTreeOpensAndClosesOnAFourMillionByteStack) {
+    constexpr ULONG kStack = 4000000;
+    constexpr UBYTE kMark = 0xa5;
+    bool opened = false, drawn = false;
+    size_t used = 0, room = 0;
+    std::function<void()> job = [&] {
+        Task *self = IExec->FindTask(nullptr);
+        auto *lower = static_cast<UBYTE *>(self->tc_SPLower) + 16384; // clear of any guard
+        volatile UBYTE here = 0;
+        const uintptr_t top = reinterpret_cast<uintptr_t>(&here);
+        room = top - 16384 - reinterpret_cast<uintptr_t>(lower);
+        std::memset(lower, kMark, room);
+        Object *app = New("Application.kel", {{KELA_Application_Base, Addr("DeepTree")}});
+        ASSERT_NE(app, nullptr);
+        Object *inner = Area();
+        Object *tree = inner;
+        for (int level = 0; level < 1000 && tree; level++) tree = Group({tree}, level % 2);
+        ASSERT_NE(tree, nullptr);
+        Object *win = New("Window.kel", {{KELA_Window_RootObject, Addr(tree)}, {KELA_Window_Screen, Addr(screen_)}});
+        ASSERT_NE(win, nullptr);
+        Do(app, {OM_ADDMEMBER, Addr(win)});
+        opened = Open(win);
+        RunLoopUntilIdle(app);
+        const KEL_AreaData *a = KEL_AREADATA(inner);
+        drawn = a->mad_Width > 0 && a->mad_Height > 0 &&
+                std::any_of(Areas().calls.begin(), Areas().calls.end(),
+                            [&](const AreaCall &c) { return c.obj == inner && c.method == KELM_Area_Draw; });
+        Set(win, {{KELA_Window_Open, FALSE}});
+        Dispose(app);
+        size_t untouched = 0;
+        while (untouched < room && lower[untouched] == kMark) untouched++;
+        used = top - reinterpret_cast<uintptr_t>(lower) - untouched;
+    };
+    {
+        tavro::testing::TaskGroup group;
+        group.Spawn("Stack 4000000", 0, reinterpret_cast<APTR>(&RunJob), {tavro::testing::Arg(&job)}, kStack);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(drawn) << "the innermost object laid out and drawn";
+    ASSERT_GT(room, kStack / 2) << "the task's stack";
+    EXPECT_LT(used, size_t(kStack)) << "bytes of stack the window took";
+    std::printf("a 1000-deep group tree took %zu bytes of stack (%zu a level)\n", used, used / 1000);
 }
 
 } // namespace
