@@ -26,6 +26,7 @@
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavro {
 namespace {
@@ -41,17 +42,29 @@ constexpr size_t kLeastCommandStack = 1024 * 1024;
 // More than this is not a stack anyone means (and would crowd the address space).
 constexpr uint64_t kMostCommandStack = 512ull * 1024 * 1024;
 
+// A fresh stack: [guard | usable], the guard barred.
+struct FreshStack {
+    char *map = nullptr;
+    size_t mapped = 0;
+    uintptr_t Low() const { return reinterpret_cast<uintptr_t>(map) + kGuardBytes; }
+    uintptr_t High() const { return reinterpret_cast<uintptr_t>(map) + mapped; }
+};
+
 struct Recovery {
     sigjmp_buf jump;
     Recovery *outer = nullptr;
     ContainedEnd *end = nullptr;
     uintptr_t stackLow = 0, guardLow = 0; // a fresh stack's usable bottom and its guard
+    FreshStack stack;                     // the run's fresh stack, if it has one
 };
 
 thread_local Recovery *tRecovery = nullptr;
 // The thread's own stack: its usable bottom and the guard below it.
 thread_local uintptr_t tStackLow = 0, tGuardLow = 0;
 thread_local void *tAltStack = nullptr;
+// Fresh stacks of runs the thread left for good (its task ended inside them), given back
+// once the thread is off them.
+thread_local std::vector<FreshStack> tLeftStacks;
 
 // Whether the calling thread holds the scheduler's lock (the C library records a mutex's
 // owner thread, which is all a signal handler can safely ask).
@@ -127,14 +140,6 @@ void OnFatalSignal(int sig, siginfo_t *info, void *context) {
                        (InGuard(address, r->guardLow, r->stackLow) || InGuard(address, tGuardLow, tStackLow));
     siglongjmp(r->jump, 1);
 }
-
-// A fresh stack: [guard | usable], the guard barred.
-struct FreshStack {
-    char *map = nullptr;
-    size_t mapped = 0;
-    uintptr_t Low() const { return reinterpret_cast<uintptr_t>(map) + kGuardBytes; }
-    uintptr_t High() const { return reinterpret_cast<uintptr_t>(map) + mapped; }
-};
 
 // Command stacks come from address space of their own, taken below the line while the host
 // still has room there and reused: the host does not hand back freed holes soon, so in a
@@ -215,6 +220,7 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
     if (stackBytes) {
         r->stackLow = stack.Low();
         r->guardLow = reinterpret_cast<uintptr_t>(stack.map);
+        r->stack = stack;
     }
     ucontext_t back, run;
     Launch launch{body, data};
@@ -326,11 +332,16 @@ void PrepareThreadForFaults() {
     }
 }
 
-void ReleaseThreadFaultStack() {
-    // The thread runs no contained code any more: a run it left without returning (its
-    // task ended inside it) leaves no recovery point behind.
+void LeaveContainedRuns() {
+    for (Recovery *r = tRecovery; r; r = r->outer)
+        if (r->stack.map) tLeftStacks.push_back(r->stack);
     tRecovery = nullptr;
     tLaunch = nullptr;
+}
+
+void ReleaseThreadFaultStack() {
+    for (const FreshStack &s : tLeftStacks) UnmapStack(s);
+    tLeftStacks.clear();
     if (!tAltStack) return;
     stack_t ss;
     memset(&ss, 0, sizeof ss);

@@ -155,8 +155,10 @@ std::condition_variable gThreadLeft;
 // the kernel beside it.
 thread_local jmp_buf *tLeave = nullptr;
 
+// The thread may be on a command's fresh stack: what it leaves is given back from
+// ThreadMain's own frame.
 [[noreturn]] void LeaveThread() {
-    ReleaseThreadFaultStack();
+    LeaveContainedRuns();
     if (jmp_buf *leave = tLeave) longjmp(*leave, 1);
     pthread_exit(nullptr); // a thread the kernel did not start (the boot task's)
 }
@@ -290,7 +292,10 @@ void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk) {
 
 void *ThreadMain(void *arg) {
     jmp_buf leave;
-    if (setjmp(leave) != 0) return nullptr; // the task has ended (LeaveThread)
+    if (setjmp(leave) != 0) { // the task has ended (LeaveThread)
+        ReleaseThreadFaultStack();
+        return nullptr;
+    }
     tLeave = &leave;
     Task *t = static_cast<Task *>(arg);
     TaskPrivate *p = PrivateOf(t);
