@@ -2,8 +2,8 @@
 # that churn plain tasks (two priorities), tasks with final codes, tasks that end
 # themselves deep in their calls, tasks and processes deleted in every state, and held
 # tasks, all at once, beside programs that compute, signal each other, write files and
-# draw. Each must do its rounds and report "ok", the system must last to the end, and no
-# task may have faulted.
+# draw. Each must do its rounds and report "ok", no task of theirs may be left, no task may
+# have faulted, and the shell must go on to its next command.
 #   cmake -DBOOT=<boot program> -DEMULATOR=<emulator command> -DSYS=<the build's system tree>
 #         -DPROGRAM=<TaskChurn> -DWORK=<scratch folder> [-DSECONDS=<churn time>] -P task_churn_boot.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/linked_tree.cmake)
@@ -23,7 +23,7 @@ foreach(mode IN LISTS modes)
   math(EXPR i "${i} + 1")
 endforeach()
 math(EXPR limit "${SECONDS} + 60")
-string(APPEND script "TaskChurn AWAIT SECONDS=${limit}${names}\n")
+string(APPEND script "TaskChurn AWAIT SECONDS=${limit}${names}\nEcho \"the shell goes on\"\n")
 file(WRITE ${tree}/S/churn "${script}")
 set(ENV{TAVRO_ROOT} ${tree})
 set(ENV{TAVRO_DEBUG} ${WORK}/debug.log)
@@ -38,7 +38,7 @@ endif()
 list(LENGTH modes count)
 string(REGEX MATCHALL "churn[0-9]+: ok [A-Z]+:" reports "${out}")
 list(LENGTH reports ok)
-if(NOT rc STREQUAL "0" OR NOT ok EQUAL count OR NOT out MATCHES "TaskChurn ok AWAIT" OR log MATCHES "software failure")
+if(NOT rc STREQUAL "0" OR NOT ok EQUAL count OR NOT out MATCHES "TaskChurn ok AWAIT[^\n]*\nthe shell goes on" OR log MATCHES "software failure")
   message(FATAL_ERROR "the churn did not run as expected (rc ${rc}, ${ok} of ${count} reports ok):\n${out}${err}\n${log}")
 endif()
 message(STATUS "${out}")

@@ -155,7 +155,7 @@ std::string Plain(Work &w) {
         const ULONG before = gCount;
         if (!IExec->CreateTask("TaskChurn plain", w.pri, reinterpret_cast<APTR>(Counting), 4096, nullptr))
             return "CreateTask failed";
-        while (gCount == before) IDOS->Delay(1);
+        if (!AwaitCount(gCount, before)) return "the task never ran";
     }
     return gCount == ULONG(w.rounds) ? "ok" : "counted " + std::to_string(gCount);
 }
@@ -340,6 +340,18 @@ std::string Await(char **names, LONG seconds) {
         }
         IDOS->Printf("%s: %s\n", *n, value);
         if (strncmp(value, "ok ", 3) != 0) result = "failed";
+    }
+    // Every task of the churn has ended by now (the last ones may still be on their way
+    // out of their entries).
+    static const char *const tasks[] = {"TaskChurn plain",   "TaskChurn final",   "TaskChurn nested",
+                                        "TaskChurn deleted", "TaskChurn process", "TaskChurn held",
+                                        "TaskChurn ponger"};
+    for (const char *name : tasks) {
+        for (int polls = 0; IExec->FindTask(name) && polls < 100; polls++) IDOS->Delay(1);
+        if (IExec->FindTask(name)) {
+            IDOS->Printf("a task \"%s\" is still there\n", name);
+            result = "failed";
+        }
     }
     return result;
 }
