@@ -55,6 +55,14 @@ void RunTaskEntry(struct Task *task);
 // A task record is freed once its task has ended, its thread is gone and no hold is left.
 void HoldTaskRecord(struct Task *task);
 void ReleaseTaskRecord(struct Task *task);
+// dos installs this: called for a task that ends without its launch coming back (deleted
+// by another task, or ending itself inside its code), with the processor held, while its
+// record is still there, so that a process's end is told to those who wait for it.
+extern void (*gTaskAbandoned)(struct Task *task);
+// Signals the task of that ID (GetTaskID) if it is still there; for work that may outlive
+// the task that scheduled it, such as a clock event that ends a sleep. Signal itself
+// ignores a task whose record has gone, but a record can meanwhile serve a newer task.
+void SignalTaskOfID(struct Task *task, ULONG id, ULONG mask);
 
 // The running task's Forbid and Disable nesting, the bytes and what lies beyond them:
 // taken when a contained run starts and put back when it is cut short.

@@ -168,6 +168,29 @@ void Unregister(Process *pr) {
         }
 }
 
+// The end of a process as others see it, inside Forbid: dos forgets the process, its
+// report is filled in, and its creator (when it asked, or when this was its child) and
+// its synchronous waiter hear of it.
+void TellOfEnd(Process *pr, ProcessExtra *x, LONG result) {
+    Unregister(pr);
+    if (x->report) {
+        x->report->result = result;
+        x->report->secondary = pr->pr_Result2;
+    }
+    Task *held = x->creator;
+    Task *creator = (x->notifyOnDeath || x->child) ? x->creator : nullptr;
+    Task *waiter = x->waiter;
+    ULONG waitMask = waiter ? 1UL << x->waiterSignal : 0;
+    gIExec->FreeVec(x->argCopy);
+    PrivateOf(&pr->pr_Task)->extension = nullptr;
+    x->magic = 0;
+    delete x;
+    // The creator's record is held, so its state says whether it has ended.
+    if (creator && creator->tc_State != TS_REMOVED) gIExec->Signal(creator, SIGF_CHILD);
+    if (waiter) gIExec->Signal(waiter, waitMask);
+    ReleaseTaskRecord(held);
+}
+
 // Gives back what the process owns, in the order a program expects: its exit hook runs
 // while everything is still there.
 void EndProcess(Process *pr, ProcessExtra *x, LONG result) {
@@ -184,31 +207,33 @@ void EndProcess(Process *pr, ProcessExtra *x, LONG result) {
     if (pr->pr_Flags & PRF_FREECLI) FreeCli(CliOf(pr));
     pr->pr_CLI = 0;
     if (x->cliNumber) ReleaseCliNumber(x->cliNumber);
+    x->cliNumber = 0;
     FreeLocalVars(pr);
     gIExec->FreeVec(x->argCopy);
+    x->argCopy = nullptr;
     pr->pr_Arguments = nullptr;
     if ((pr->pr_Flags & PRF_FREESEGLIST) && pr->pr_SegList) gIDOS->UnLoadSeg(pr->pr_SegList);
     pr->pr_SegList = 0;
-    Unregister(pr);
-    // The creator hears of the end when it asked to, or when this was its child.
-    if (x->report) {
-        x->report->result = result;
-        x->report->secondary = pr->pr_Result2;
-    }
-    Task *held = x->creator;
-    Task *creator = (x->notifyOnDeath || x->child) ? x->creator : nullptr;
-    Task *waiter = x->waiter;
-    ULONG waitMask = waiter ? 1UL << x->waiterSignal : 0;
-    PrivateOf(&pr->pr_Task)->extension = nullptr;
-    x->magic = 0;
-    delete x;
     // The last act, with switching held off: the task has ended before anyone who hears
     // of it runs again (its Forbid ends with it).
     gIExec->Forbid();
-    // The creator's record is held, so its state says whether it has ended.
-    if (creator && creator->tc_State != TS_REMOVED) gIExec->Signal(creator, SIGF_CHILD);
-    if (waiter) gIExec->Signal(waiter, waitMask);
-    ReleaseTaskRecord(held);
+    TellOfEnd(pr, x, result);
+}
+
+// A process that ended without its entry coming back - deleted by another task, or by
+// DeleteTask(NULL) inside its own code: what it owned stays (as for any abrupt end), but
+// dos forgets it and whoever waits for its end hears of it. The kernel calls this with
+// the processor held, from the ending task or from the one that deleted it.
+void ProcessAbandoned(Task *task) {
+    auto *pr = reinterpret_cast<Process *>(task);
+    ProcessExtra *x = ExtraOf(pr);
+    if (!x) return; // a plain task, or a process whose end was told already
+    if (x->cliNumber) ReleaseCliNumber(x->cliNumber);
+    x->cliNumber = 0;
+    gIExec->Forbid();
+    TellOfEnd(pr, x, RETURN_FAIL);
+    // The deleter goes on; an ending task's Forbid ends with it.
+    if (task != gIExec->FindTask(nullptr)) gIExec->Permit();
 }
 
 void LaunchProcess(Task *task) {
@@ -411,7 +436,9 @@ void Delay(DOSIFace *, ULONG ticks) {
     ULONG mask = bit >= 0 ? 1UL << bit : SIGF_SINGLE;
     gIExec->SetSignal(0, mask);
     UQUAD due = ReadClock().sinceBoot + UQUAD(ticks) * (kMicrosPerSecond / TICKS_PER_SECOND);
-    ScheduleClockEvent(due, [self, mask] { gIExec->Signal(self, mask); });
+    // The task may be deleted while it sleeps; the event then wakes nobody.
+    const ULONG id = gIExec->GetTaskID(self);
+    ScheduleClockEvent(due, [self, id, mask] { SignalTaskOfID(self, id, mask); });
     gIExec->Wait(mask);
     if (bit >= 0) gIExec->FreeSignal(bit);
 }
@@ -543,6 +570,7 @@ void ReleaseCliNumber(LONG number) {
 Process *CreateProcessReporting(const TagItem *tags, ProcessReport *report) { return NewProcess(tags, report); }
 
 void InstallProcessMethods(DOSIFace *i) {
+    gTaskAbandoned = ProcessAbandoned;
     i->CreateNewProc.fn = CreateNewProc;
     i->CreateNewProcTags.fn = CreateNewProcTags;
     i->Cli.fn = Cli;

@@ -236,6 +236,91 @@ TEST_F(DosProcess, DelayWaitsTicksOnTheSystemClock) {
     }
 }
 
+namespace {
+
+ULONG SleepLong() {
+    IDOS->Delay(50);
+    return 0;
+}
+
+ULONG gWokenBy = 0;
+ULONG WaitForAnySignal() {
+    gWokenBy = IExec->Wait(0xFFFF0000u | SIGBREAKF_CTRL_C);
+    return 0;
+}
+
+} // namespace
+
+// A task deleted while it sleeps in Delay: its wake-up comes later and wakes nobody, not
+// even a newer task in the same record (records are used again) waiting for any signal.
+TEST_F(DosProcess, ATaskDeletedInDelayIsNotWokenLater) {
+    Task *sleeper = IExec->CreateTask("sleeper", 5, reinterpret_cast<APTR>(SleepLong), 4096, nullptr);
+    ASSERT_NE(sleeper, nullptr);
+    ASSERT_EQ(sleeper->tc_State, TS_WAIT) << "it sleeps in its Delay";
+    IExec->DeleteTask(sleeper);
+    gWokenBy = 0;
+    Task *waiter = IExec->CreateTask("waiter", 5, reinterpret_cast<APTR>(WaitForAnySignal), 4096, nullptr);
+    ASSERT_NE(waiter, nullptr);
+    tavro::HoldTask(waiter);
+    IDOS->Delay(100); // the sleeper's wake-up is due meanwhile
+    EXPECT_EQ(gWokenBy, 0u) << "the deleted sleeper's wake-up reached another task";
+    IExec->Signal(waiter, SIGBREAKF_CTRL_C);
+    EXPECT_EQ(gWokenBy, ULONG(SIGBREAKF_CTRL_C));
+    EXPECT_EQ(waiter->tc_State, TS_REMOVED);
+    tavro::ReleaseTask(waiter);
+}
+
+namespace {
+
+LONG WaitsForCtrlF(STRPTR, LONG, ExecBase *) {
+    IExec->Wait(SIGBREAKF_CTRL_F);
+    return 0;
+}
+
+LONG EndsItselfAtOnce(STRPTR, LONG, ExecBase *) {
+    IExec->DeleteTask(nullptr);
+    return 0;
+}
+
+LONG EndsAsUsual(STRPTR, LONG, ExecBase *) { return 4; }
+
+bool HeardOfChildEnd() {
+    for (int i = 0; i < 50; i++) {
+        if (IExec->SetSignal(0, SIGF_CHILD) & SIGF_CHILD) return true;
+        IDOS->Delay(1);
+    }
+    return false;
+}
+
+} // namespace
+
+// A process that ends without its entry returning - deleted by another task, or by
+// DeleteTask(NULL) in its own code - is forgotten by dos and its creator hears of its end;
+// processes that end afterwards (each end looks through dos's processes) end as usual.
+TEST_F(DosProcess, ADeletedProcessOrOneThatEndsItselfIsToldOfAndForgotten) {
+    allowLeaks_ = true; // what an abruptly ended process held (its streams, its locks) stays
+    for (bool itself : {false, true}) {
+        SCOPED_TRACE(itself ? "ends itself" : "deleted");
+        IExec->SetSignal(0, SIGF_CHILD);
+        Process *pr = IDOS->CreateNewProcTags(NP_Entry, itself ? EndsItselfAtOnce : WaitsForCtrlF, NP_Name,
+                                              "abandoned", NP_NotifyOnDeath, TRUE, TAG_DONE);
+        ASSERT_NE(pr, nullptr);
+        if (!itself) {
+            IDOS->Delay(1);
+            ASSERT_EQ(pr->pr_Task.tc_State, TS_WAIT);
+            IExec->DeleteTask(&pr->pr_Task);
+        }
+        EXPECT_TRUE(HeardOfChildEnd());
+        EXPECT_EQ(IExec->FindTask("abandoned"), nullptr);
+    }
+    for (int i = 0; i < 3; i++) {
+        IExec->SetSignal(0, SIGF_CHILD);
+        ASSERT_NE(IDOS->CreateNewProcTags(NP_Entry, EndsAsUsual, NP_Name, "usual", NP_NotifyOnDeath, TRUE, TAG_DONE),
+                  nullptr);
+        EXPECT_TRUE(HeardOfChildEnd());
+    }
+}
+
 // A command line runs the program of C: with its arguments in a shell context, with
 // PROGDIR: on its folder; its result and its IoErr come back.
 TEST_F(DosProcess, SystemTagListRunsACommandOfC) {

@@ -26,6 +26,7 @@
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavro {
 namespace {
@@ -41,17 +42,29 @@ constexpr size_t kLeastCommandStack = 1024 * 1024;
 // More than this is not a stack anyone means (and would crowd the address space).
 constexpr uint64_t kMostCommandStack = 512ull * 1024 * 1024;
 
+// A fresh stack: [guard | usable], the guard barred.
+struct FreshStack {
+    char *map = nullptr;
+    size_t mapped = 0;
+    uintptr_t Low() const { return reinterpret_cast<uintptr_t>(map) + kGuardBytes; }
+    uintptr_t High() const { return reinterpret_cast<uintptr_t>(map) + mapped; }
+};
+
 struct Recovery {
     sigjmp_buf jump;
     Recovery *outer = nullptr;
     ContainedEnd *end = nullptr;
     uintptr_t stackLow = 0, guardLow = 0; // a fresh stack's usable bottom and its guard
+    FreshStack stack;                     // the run's fresh stack, if it has one
 };
 
 thread_local Recovery *tRecovery = nullptr;
 // The thread's own stack: its usable bottom and the guard below it.
 thread_local uintptr_t tStackLow = 0, tGuardLow = 0;
 thread_local void *tAltStack = nullptr;
+// Fresh stacks of runs the thread left for good (its task ended inside them), given back
+// once the thread is off them.
+thread_local std::vector<FreshStack> tLeftStacks;
 
 // Whether the calling thread holds the scheduler's lock (the C library records a mutex's
 // owner thread, which is all a signal handler can safely ask).
@@ -128,20 +141,19 @@ void OnFatalSignal(int sig, siginfo_t *info, void *context) {
     siglongjmp(r->jump, 1);
 }
 
-// A fresh stack: [guard | usable], the guard barred.
-struct FreshStack {
-    char *map = nullptr;
-    size_t mapped = 0;
-    uintptr_t Low() const { return reinterpret_cast<uintptr_t>(map) + kGuardBytes; }
-    uintptr_t High() const { return reinterpret_cast<uintptr_t>(map) + mapped; }
-};
-
 // Command stacks come from address space of their own, taken below the line while the host
 // still has room there and reused: the host does not hand back freed holes soon, so in a
 // long run fresh mappings would land above 0x80000000.
 std::mutex gStackLock;
 MappedArena &StackArena() {
     static MappedArena arena("command stack", 64 * 1024 * 1024, true, PROT_NONE);
+    return arena;
+}
+
+// Each task's thread takes its alternate signal stack from here and gives it back when it
+// ends, for the same reason.
+MappedArena &AltStackArena() {
+    static MappedArena arena("signal stack", 16 * 1024 * 1024, true, PROT_READ | PROT_WRITE);
     return arena;
 }
 
@@ -199,13 +211,16 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
     Task *self = gIExec->FindTask(nullptr);
     const NestingState nesting = SaveNesting();
     APTR spLower = self ? self->tc_SPLower : nullptr, spUpper = self ? self->tc_SPUpper : nullptr;
-    // Volatile: read again after a jump back, whatever the compiler kept in registers.
-    Recovery *volatile r = new Recovery();
+    // Volatile: read again after a jump back, whatever the compiler kept in registers. On
+    // the stack, so that a task that ends inside the run leaves nothing behind.
+    Recovery recovery;
+    Recovery *volatile r = &recovery;
     r->outer = tRecovery;
     r->end = end;
     if (stackBytes) {
         r->stackLow = stack.Low();
         r->guardLow = reinterpret_cast<uintptr_t>(stack.map);
+        r->stack = stack;
     }
     ucontext_t back, run;
     Launch launch{body, data};
@@ -237,7 +252,6 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
         self->tc_SPLower = spLower;
         self->tc_SPUpper = spUpper;
     }
-    delete r;
     if (stack.map) UnmapStack(stack);
     return true;
 }
@@ -275,6 +289,7 @@ void InstallFaultHandlers() {
     {
         std::lock_guard<std::mutex> g(gStackLock);
         StackArena().Reserve();
+        AltStackArena().Reserve();
     }
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
@@ -286,14 +301,22 @@ void InstallFaultHandlers() {
 
 void PrepareThreadForFaults() {
     if (!tAltStack) {
-        void *m = mmap(nullptr, kAltStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m != MAP_FAILED) {
+        uintptr_t m;
+        {
+            std::lock_guard<std::mutex> g(gStackLock);
+            m = AltStackArena().Take(ULONG(kAltStackBytes), 16);
+        }
+        if (m) {
             stack_t ss;
-            ss.ss_sp = m;
+            ss.ss_sp = reinterpret_cast<void *>(m);
             ss.ss_size = kAltStackBytes;
             ss.ss_flags = 0;
-            if (sigaltstack(&ss, nullptr) == 0) tAltStack = m;
-            else munmap(m, kAltStackBytes);
+            if (sigaltstack(&ss, nullptr) == 0) {
+                tAltStack = ss.ss_sp;
+            } else {
+                std::lock_guard<std::mutex> g(gStackLock);
+                AltStackArena().Give(m, ULONG(kAltStackBytes));
+            }
         }
     }
     pthread_attr_t attr;
@@ -309,13 +332,23 @@ void PrepareThreadForFaults() {
     }
 }
 
+void LeaveContainedRuns() {
+    for (Recovery *r = tRecovery; r; r = r->outer)
+        if (r->stack.map) tLeftStacks.push_back(r->stack);
+    tRecovery = nullptr;
+    tLaunch = nullptr;
+}
+
 void ReleaseThreadFaultStack() {
+    for (const FreshStack &s : tLeftStacks) UnmapStack(s);
+    tLeftStacks.clear();
     if (!tAltStack) return;
     stack_t ss;
     memset(&ss, 0, sizeof ss);
     ss.ss_flags = SS_DISABLE;
     sigaltstack(&ss, nullptr);
-    munmap(tAltStack, kAltStackBytes);
+    std::lock_guard<std::mutex> g(gStackLock);
+    AltStackArena().Give(reinterpret_cast<uintptr_t>(tAltStack), ULONG(kAltStackBytes));
     tAltStack = nullptr;
 }
 

@@ -46,7 +46,12 @@ void InstallFaultHandlers();
 // Every thread that runs tasks' code calls this first: its alternate signal stack (taken
 // when its own stack has overflowed) and the range of its own stack.
 void PrepareThreadForFaults();
-// Gives back the calling thread's alternate signal stack before the thread leaves.
+// The calling thread leaves its task's frames for good, without returning from the
+// contained runs it is in (its task ended inside them): they are forgotten, and their
+// fresh stacks are noted for ReleaseThreadFaultStack.
+void LeaveContainedRuns();
+// Gives back the calling thread's alternate signal stack, and the fresh stacks of the runs
+// it left, before the thread leaves; called once it runs on none of them.
 void ReleaseThreadFaultStack();
 
 } // namespace tavro

@@ -12,19 +12,23 @@
 // A task whose slice is spent goes behind the ready tasks of its own priority at its next
 // such call outside Forbid and Disable.
 #include "../kernel.h"
+#include "../memory/arena.h"
 #include "containment.h"
 #include <dos/dos.h>
 #include "../../core/tagwalk.h"
 #include <tavro/host.h>
 #include <tavro/hostcall.h>
+#include <csetjmp>
 #include <cstring>
 #include <sys/mman.h>
 #include <deque>
+#include <unordered_set>
 
 namespace tavro {
 
 std::mutex gSchedLock;
 bool (*gIdleAdvance)() = nullptr;
+void (*gTaskAbandoned)(Task *) = nullptr;
 
 namespace {
 
@@ -79,58 +83,95 @@ void Dispatch(Task *next) {
     PrivateOf(next)->cv.notify_one();
 }
 
-// Frees a task record nobody needs any more: its task has ended, its host thread has left
-// it and no hold is left. Called with gSchedLock held.
 // A plain task's record ends where a barred page begins: code that takes the task for a
 // process and touches a process field stops there at once, instead of quietly changing
 // whatever memory follows the record.
+// The records come from address space of their own, taken early and used again: under the
+// emulator a mapping given back is not handed out again soon, so records mapped afresh for
+// each task would, after some thousands of tasks, lie above 0x80000000.
 constexpr size_t kPage = 4096;
+std::mutex gRecordLock;
+MappedArena &RecordArena() {
+    static MappedArena arena("task record", 16 * 1024 * 1024, true, PROT_NONE);
+    return arena;
+}
+
+// Bars the pages again (their contents go, so the next record starts zero) and gives the
+// range back.
+void FreeGuardedRecord(void *mapping, size_t mapped) {
+    mmap(mapping, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    std::lock_guard<std::mutex> g(gRecordLock);
+    RecordArena().Give(reinterpret_cast<uintptr_t>(mapping), ULONG(mapped));
+}
 
 char *AllocGuardedRecord(size_t size, void **mapping, size_t *mapped) {
     const size_t used = (size + kPage - 1) / kPage * kPage;
-    void *m = mmap(nullptr, used + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) return nullptr;
-    char *base = static_cast<char *>(m);
-    if (mprotect(base + used, kPage, PROT_NONE) != 0) {
-        munmap(m, used + kPage);
+    uintptr_t at;
+    {
+        std::lock_guard<std::mutex> g(gRecordLock);
+        at = RecordArena().Take(ULONG(used + kPage), ULONG(kPage));
+    }
+    if (!at) return nullptr;
+    char *base = reinterpret_cast<char *>(at);
+    if (mprotect(base, used, PROT_READ | PROT_WRITE) != 0) {
+        FreeGuardedRecord(base, used + kPage);
         return nullptr;
     }
-    *mapping = m;
+    *mapping = base;
     *mapped = used + kPage;
-    // Fresh mappings are zero, as MEMF_CLEAR asks; the bookkeeping in front keeps its
+    // The pages are zero, as MEMF_CLEAR asks; the bookkeeping in front keeps its
     // alignment, which may leave a few bytes between the record and the barred page.
     char *start = base + used - size;
     return start - reinterpret_cast<uintptr_t>(start) % alignof(TaskPrivate);
 }
 
+// Every task record that is there (made and not yet freed): a signal or a deletion that
+// names a record which has gone does nothing rather than write into freed memory.
+// Guarded by gSchedLock.
+std::unordered_set<Task *> gRecords;
+
+bool RecordThere(Task *t) { return gRecords.count(t) != 0; }
+
+// Frees a task record nobody needs any more: its task has ended, its host thread has left
+// it and no hold is left. Called with gSchedLock held.
 void FreeIfUnused(TaskPrivate *p) {
     if (!p->removed || !p->threadDone || p->holds > 0) return;
     Task *t = p->task;
-    if (void *mapping = p->guardedMapping) {
-        const size_t mapped = p->guardedSize;
-        KernelFree(p->nameCopy);
-        p->~TaskPrivate();
-        munmap(mapping, mapped);
-        return;
-    }
+    gRecords.erase(t);
     KernelFree(p->nameCopy);
+    void *mapping = p->guardedMapping;
+    const size_t mapped = p->guardedSize;
     p->~TaskPrivate();
-    KernelFree(reinterpret_cast<char *>(t) - sizeof(TaskPrivate));
+    if (mapping) FreeGuardedRecord(mapping, mapped);
+    else KernelFree(reinterpret_cast<char *>(t) - sizeof(TaskPrivate));
 }
 
 // Signalled whenever a deleted task's thread has left its record.
 std::condition_variable gThreadLeft;
 
+// Where a task's thread goes once its task has ended: back to the bottom of ThreadMain,
+// over the task's frames without running any of them. By then another task holds the
+// processor, so a destructor there (pthread_exit's unwinding would run them) would call
+// the kernel beside it.
+thread_local jmp_buf *tLeave = nullptr;
+
+// The thread may be on a command's fresh stack: what it leaves is given back from
+// ThreadMain's own frame.
+[[noreturn]] void LeaveThread() {
+    LeaveContainedRuns();
+    if (jmp_buf *leave = tLeave) longjmp(*leave, 1);
+    pthread_exit(nullptr); // a thread the kernel did not start (the boot task's)
+}
+
 // The host thread of a task another one deleted: it leaves without running any more of
-// the task's code (its frames unwind) and gives back its record.
+// the task's code and gives back its record.
 [[noreturn]] void LeaveDeletedThread(std::unique_lock<std::mutex> &lk, TaskPrivate *p) {
     p->threadDone = true;
     gThreadLeft.notify_all();
     FreeIfUnused(p);
     tCurrent = nullptr;
     lk.unlock();
-    ReleaseThreadFaultStack();
-    pthread_exit(nullptr);
+    LeaveThread();
 }
 
 // Gives the processor to the best ready task, or leaves it idle; the caller then sleeps
@@ -205,6 +246,10 @@ void MaybePreempt(std::unique_lock<std::mutex> &lk) {
 void AtKernelCall(std::unique_lock<std::mutex> &lk) {
     Task *self = Running();
     if (!self || self == kInterruptOwner || self != tCurrent || gInterruptDepth > 0) return;
+    // Work another host thread posted (a clock event, a device's interrupt) runs here at
+    // the latest: a task that polls its signals without ever waiting would hold it off
+    // for good, and with it every timer of the system.
+    DrainPending(lk);
     MaybePreempt(lk);
     if (!SliceSpent()) return;
     if (gSysBase->TDNestCnt >= 0 || gSysBase->IDNestCnt >= 0) {
@@ -246,6 +291,12 @@ void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk) {
 }
 
 void *ThreadMain(void *arg) {
+    jmp_buf leave;
+    if (setjmp(leave) != 0) { // the task has ended (LeaveThread)
+        ReleaseThreadFaultStack();
+        return nullptr;
+    }
+    tLeave = &leave;
     Task *t = static_cast<Task *>(arg);
     TaskPrivate *p = PrivateOf(t);
     tCurrent = t;
@@ -332,9 +383,13 @@ void SignalLocked(Task *t, ULONG mask) {
     }
 }
 
-void Signal(ExecIFace *, Task *t, ULONG mask) {
+// Signals t if its record is still there and, unless id is 0, still belongs to the task
+// of that ID (the record may serve a newer task by then). A task that has gone hears
+// nothing: a clock event or a reply may outlive it.
+void SignalIfThere(Task *t, ULONG id, ULONG mask) {
     if (!t) return;
     std::unique_lock<std::mutex> lk(gSchedLock);
+    if (!RecordThere(t) || (id && PrivateOf(t)->uniqueId != id)) return;
     SignalLocked(t, mask);
     Task *r = Running();
     if (!r) {
@@ -344,6 +399,8 @@ void Signal(ExecIFace *, Task *t, ULONG mask) {
     }
     if (tCurrent && r == tCurrent) AtKernelCall(lk);
 }
+
+void Signal(ExecIFace *, Task *t, ULONG mask) { SignalIfThere(t, 0, mask); }
 
 ULONG SetSignal(ExecIFace *, ULONG newSignals, ULONG mask) {
     Task *self = tCurrent;
@@ -445,18 +502,25 @@ void Reschedule(ExecIFace *) {
 void DeleteTask(ExecIFace *, Task *t) {
     if (!t || t == tCurrent) EndCurrentTask();
     std::unique_lock<std::mutex> lk(gSchedLock);
+    if (!RecordThere(t)) return; // it has ended and its record is gone
     TaskPrivate *p = PrivateOf(t);
     if (p->removed) return;
     p->removed = true;
     if (t->tc_State == TS_READY || t->tc_State == TS_WAIT || t->tc_State == TS_SUSPENDED)
         gIExec->Remove(&t->tc_Node);
     t->tc_State = TS_REMOVED;
+    p->holds++; // the record stays while its end is told and until the thread has left it
+    if (gTaskAbandoned) {
+        lk.unlock();
+        gTaskAbandoned(t);
+        lk.lock();
+    }
     // A task in a blocking host call leaves when the call returns; any other sleeps in the
     // kernel and leaves now, before the call returns.
-    if (p->inHostCall || !p->launch) return;
-    p->holds++; // the record stays until the thread has left it
-    p->cv.notify_one();
-    gThreadLeft.wait(lk, [&] { return p->threadDone; });
+    if (!p->inHostCall && p->launch) {
+        p->cv.notify_one();
+        gThreadLeft.wait(lk, [&] { return p->threadDone; });
+    }
     p->holds--;
     FreeIfUnused(p);
 }
@@ -521,6 +585,7 @@ ULONG SetExcept(ExecIFace *, ULONG newSignals, ULONG mask) {
 
 } // namespace
 
+void SignalTaskOfID(Task *task, ULONG id, ULONG mask) { SignalIfThere(task, id, mask); }
 NestingState SaveNesting() {
     return {gSysBase->TDNestCnt, gSysBase->IDNestCnt, tForbidsBeyondByte, tDisablesBeyondByte};
 }
@@ -542,7 +607,9 @@ void RunTaskEntry(Task *t) {
         TaskPrivate *p;
         ULONG result;
     } run{p, 0};
-    const std::string who = std::string("task \"") + (t->tc_Node.ln_Name ? t->tc_Node.ln_Name : "") + "\"";
+    // Made only for a report: a task that ends itself inside its entry leaves its frames
+    // without their destructors.
+    auto who = [t] { return std::string("task \"") + (t->tc_Node.ln_Name ? t->tc_Node.ln_Name : "") + "\""; };
     ContainedEnd end;
     RunContained(
         [](void *data) {
@@ -553,7 +620,7 @@ void RunTaskEntry(Task *t) {
         },
         &run, 0, &end);
     if (end.kind == ContainedEnd::kFaulted) {
-        ReportFault(end, who, 0);
+        ReportFault(end, who(), 0);
         run.result = RETURN_FAIL;
     } else if (end.kind == ContainedEnd::kExited) {
         run.result = ULONG(end.exitCode);
@@ -565,7 +632,7 @@ void RunTaskEntry(Task *t) {
         auto *r = static_cast<Run *>(data);
         reinterpret_cast<void (*)(ULONG)>(r->p->finalCode)(r->result);
     }, &run, 0, &end);
-    if (end.kind == ContainedEnd::kFaulted) ReportFault(end, who + "'s final code", 0);
+    if (end.kind == ContainedEnd::kFaulted) ReportFault(end, who() + "'s final code", 0);
 }
 
 Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const TagItem *tags, ULONG recordSize,
@@ -616,11 +683,12 @@ Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const Ta
         lk.unlock();
         KernelFree(p->nameCopy);
         p->~TaskPrivate();
-        if (mapping) munmap(mapping, mapped);
+        if (mapping) FreeGuardedRecord(mapping, mapped);
         else KernelFree(mem);
         return nullptr;
     }
     p->started = true;
+    gRecords.insert(t);
     ReadyTask(t);
     Task *r = Running();
     if (!r) {
@@ -635,6 +703,9 @@ Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const Ta
 void EndCurrentTask() {
     Task *self = tCurrent;
     TaskPrivate *p = PrivateOf(self);
+    // A task that ends from inside its own code (DeleteTask(NULL)) may be a process whose
+    // end dos has not told yet; it still has the processor to do so.
+    if (gTaskAbandoned) gTaskAbandoned(self);
     std::unique_lock<std::mutex> lk(gSchedLock);
     self->tc_State = TS_REMOVED;
     p->removed = true;
@@ -644,8 +715,7 @@ void EndCurrentTask() {
     FreeIfUnused(p);
     tCurrent = nullptr;
     lk.unlock();
-    ReleaseThreadFaultStack();
-    pthread_exit(nullptr);
+    LeaveThread();
 }
 
 void HoldTaskRecord(Task *task) {
@@ -759,6 +829,15 @@ Task *MakeBootTask(const char *name) {
         pthread_attr_destroy(&attr);
     }
     tCurrent = t;
+    {
+        std::lock_guard<std::mutex> g(gSchedLock);
+        gRecords.insert(t);
+    }
+    {
+        // Taken now, while the host still has room below the line.
+        std::lock_guard<std::mutex> g(gRecordLock);
+        RecordArena().Reserve();
+    }
     PrepareThreadForFaults();
     InstallFaultHandlers();
     gSysBase->ThisTask = t;

@@ -7,6 +7,8 @@
 #include <dos/dosextens.h>
 #include <dirent.h>
 #include <poll.h>
+#include <csignal>
+#include <set>
 #include <unistd.h>
 #include <cstdio>
 #include <string>
@@ -80,6 +82,97 @@ TEST_F(TaskLifetime, TwentyThousandTasksLeaveNothingBehind) {
     EXPECT_EQ(tavro::LiveKernelAllocations(), kernel) << "task records were kept";
     EXPECT_EQ(tavro::LiveAllocations(), live);
     EXPECT_EQ(HostThreadsSettled(threads), threads) << "host threads outlived their tasks";
+}
+
+// What tasks made and ended one after another occupy: each one's record and alternate
+// signal stack.
+struct Occupied {
+    std::set<uintptr_t> records, signalStacks;
+};
+
+ULONG NoteWhereIAm(ULONG o) {
+    auto *occupied = Ptr<Occupied>(o);
+    occupied->records.insert(reinterpret_cast<uintptr_t>(IExec->FindTask(nullptr)));
+    stack_t ss{};
+    if (sigaltstack(nullptr, &ss) == 0) occupied->signalStacks.insert(reinterpret_cast<uintptr_t>(ss.ss_sp));
+    return 0;
+}
+
+// Records and signal stacks are taken again by later tasks, so a long run of tasks keeps
+// to the same few addresses, below 0x80000000 (the emulator hands out a freed range again
+// only much later, so mapping them afresh for each task walks through the address space).
+TEST_F(TaskLifetime, TasksOneAfterAnotherUseTheSameFewAddresses) {
+    Occupied occupied;
+    const TagItem tags[] = {{AT_Param1, Arg(&occupied)}, {TAG_DONE, 0}};
+    for (int i = 0; i < 2000; i++)
+        ASSERT_NE(IExec->CreateTask("where", 5, reinterpret_cast<APTR>(&NoteWhereIAm), 4096, tags), nullptr);
+    EXPECT_LE(occupied.records.size(), 16u);
+    EXPECT_LE(occupied.signalStacks.size(), 16u);
+    ASSERT_FALSE(occupied.records.empty());
+    ASSERT_FALSE(occupied.signalStacks.empty());
+    EXPECT_LT(*occupied.records.rbegin(), 0x80000000u);
+    EXPECT_LT(*occupied.signalStacks.rbegin(), 0x80000000u);
+}
+
+// A task's end runs none of its code: the destructors in the frames it leaves do not run
+// (they would run beside the task that has the processor by then), whether it ends itself
+// from deep inside its calls or is deleted while it waits there.
+int gFramesRun = 0;
+struct Frame {
+    ~Frame() { gFramesRun++; }
+};
+
+__attribute__((noinline)) void EndFromDepth(int depth) {
+    Frame f;
+    if (depth == 0) {
+        IExec->DeleteTask(nullptr);
+        return;
+    }
+    EndFromDepth(depth - 1);
+}
+
+ULONG EndsItselfDeepDown() {
+    EndFromDepth(3);
+    return 0;
+}
+
+ULONG WaitsInsideAFrame() {
+    Frame f;
+    IExec->Wait(kGo);
+    return 0;
+}
+
+TEST_F(TaskLifetime, AnEndedTaskRunsNoneOfItsFramesAgain) {
+    gFramesRun = 0;
+    const int threads = HostThreads();
+    Task *t = IExec->CreateTask("ends itself", 5, reinterpret_cast<APTR>(&EndsItselfDeepDown), 4096, nullptr);
+    ASSERT_NE(t, nullptr);
+    t = IExec->CreateTask("deleted", 5, reinterpret_cast<APTR>(&WaitsInsideAFrame), 4096, nullptr);
+    ASSERT_NE(t, nullptr);
+    IExec->DeleteTask(t);
+    // Once their host threads are gone, whatever they would have run has run.
+    EXPECT_EQ(HostThreadsSettled(threads), threads);
+    EXPECT_EQ(gFramesRun, 0);
+}
+
+ULONG gDone = 0;
+ULONG MarkDone() {
+    gDone++;
+    return 0;
+}
+
+// A signal or a deletion aimed at a task that has ended and whose record has gone does
+// nothing (a late reply or a careless creator must not write into freed memory).
+TEST_F(TaskLifetime, SignalAndDeleteOfATaskThatHasGoneDoNothing) {
+    gDone = 0;
+    Task *t = IExec->CreateTask("gone", 5, reinterpret_cast<APTR>(&MarkDone), 4096, nullptr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(gDone, 1u) << "it ran to its end inside CreateTask";
+    IExec->Signal(t, kGo);
+    IExec->DeleteTask(t);
+    Task *next = IExec->CreateTask("next", 5, reinterpret_cast<APTR>(&MarkDone), 4096, nullptr);
+    EXPECT_NE(next, nullptr);
+    EXPECT_EQ(gDone, 2u);
 }
 
 // A held record outlives its task; the last release frees it.

@@ -763,8 +763,9 @@ ULONG GetScreenAttr(IntuitionIFace *, Screen *s, ULONG attr, APTR storage, ULONG
 // Sleeps the calling task on the system clock.
 void SleepMicros(UQUAD micros) {
     Task *me = gIExec->FindTask(nullptr);
+    const ULONG id = gIExec->GetTaskID(me);
     gIExec->SetSignal(0, SIGF_SINGLE);
-    ScheduleClockEvent(ReadClock().sinceBoot + micros, [me] { gIExec->Signal(me, SIGF_SINGLE); });
+    ScheduleClockEvent(ReadClock().sinceBoot + micros, [me, id] { SignalTaskOfID(me, id, SIGF_SINGLE); });
     gIExec->Wait(SIGF_SINGLE);
 }
 

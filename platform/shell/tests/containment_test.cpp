@@ -7,7 +7,9 @@
 #include <proto/dos.h>
 #include <dos/dostags.h>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -163,6 +165,41 @@ TEST_F(Containment, AProcessEntryThatFaultsEndsTheProcess) {
     EXPECT_NE(ReadHost(tavro::HostPath("T:proc.out")).find("\"Faulting entry\": software failure: invalid memory access"),
               std::string::npos);
     EXPECT_EQ(IExec->FindTask("Faulting entry"), nullptr);
+}
+
+// A command whose process ends in the middle of it (DeleteTask(NULL) inside the program)
+// gives back the stack it ran on: such ends one after another keep to the same stacks
+// instead of taking fresh address space each time.
+TEST_F(Containment, AProcessThatEndsInsideACommandGivesBackItsStack) {
+    BPTR seg = IDOS->LoadSeg("C:FaultProbe");
+    ASSERT_NE(seg, 0);
+    std::set<unsigned long> stacks; // by the megabyte
+    for (int i = 0; i < 40; i++) {
+        SCOPED_TRACE(i);
+        IExec->SetSignal(0, SIGF_CHILD);
+        BPTR out = IDOS->Open("T:ends.out", MODE_NEWFILE);
+        ASSERT_NE(out, 0);
+        Process *pr = IDOS->CreateNewProcTags(NP_Seglist, seg, NP_FreeSeglist, FALSE, NP_Arguments,
+                                              reinterpret_cast<ULONG>("ENDTASK\n"), NP_Name,
+                                              reinterpret_cast<ULONG>("Ends inside"), NP_Output, out,
+                                              NP_NotifyOnDeath, TRUE, TAG_DONE);
+        ASSERT_NE(pr, nullptr);
+        bool ended = false;
+        for (int polls = 0; !ended && polls < 500; polls++) {
+            ended = IExec->SetSignal(0, SIGF_CHILD) & SIGF_CHILD;
+            if (!ended) IDOS->Delay(1);
+        }
+        ASSERT_TRUE(ended);
+        IDOS->Close(out);
+        const std::string said = ReadHost(tavro::HostPath("T:ends.out"));
+        unsigned long at = 0;
+        ASSERT_EQ(sscanf(said.c_str(), "FaultProbe ENDTASK\nFaultProbe stack at %lx", &at), 1) << said;
+        stacks.insert(at >> 20);
+    }
+    EXPECT_LE(stacks.size(), 4u);
+    for (int i = 0; i < 100 && IExec->FindTask("Ends inside"); i++) IDOS->Delay(1);
+    EXPECT_EQ(IExec->FindTask("Ends inside"), nullptr);
+    IDOS->UnLoadSeg(seg);
 }
 
 TEST_F(Containment, ACommandRunsOnTheStackItAsksFor) {

@@ -1,8 +1,8 @@
 // A program for the containment tests: it ends the way its first argument asks - a write
 // through a null pointer, abort(), exit() or _exit() from a helper function, a recursion
 // without end, an illegal instruction, a fault inside Forbid, a plain task of its own that
-// faults - or recurses DEEP levels of a kilobyte each and returns 0, or starts CHURN
-// tasks one after the other, each waited for.
+// faults, DeleteTask(NULL) of the process that runs it - or recurses DEEP levels of a
+// kilobyte each and returns 0, or starts CHURN tasks one after the other, each waited for.
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <proto/dos.h>
@@ -101,6 +101,14 @@ LONG FaultProbe(STRPTR, LONG) {
         if (!t) rc = RETURN_FAIL;
         for (int i = 0; t && i < 500 && IExec->FindTask("FaultProbe task"); i++) IDOS->Delay(1);
         if (IExec->FindTask("FaultProbe task")) rc = RETURN_ERROR;
+    } else if (is("ENDTASK")) {
+        // Its own task (the process that runs it) ends here, in the middle of the program,
+        // having said where its stack is.
+        volatile char here = 0;
+        IDOS->Printf("FaultProbe stack at %lx\n", reinterpret_cast<unsigned long>(&here));
+        IDOS->Flush(IDOS->Output());
+        IExec->DeleteTask(nullptr);
+        rc = RETURN_ERROR;
     } else if (is("CHURN")) {
         // Tasks started and ended one after the other, each waited for with Delay.
         for (LONG i = 0; i < n && rc == RETURN_OK; i++) {

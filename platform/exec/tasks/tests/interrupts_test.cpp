@@ -1,6 +1,7 @@
 // Interrupt server chains, software interrupts and reset callbacks.
 #include <system_fixture.h>
 #include <string>
+#include <thread>
 
 using tavro::testing::SystemTest;
 
@@ -72,6 +73,40 @@ TEST_F(Interrupts, DisableHoldsOffServersUntilEnable) {
     IExec->Enable();
     EXPECT_EQ(gOrder, "x");
     IExec->RemIntServer(41, &is);
+}
+
+// Work that another host thread raises (a device model, the real-time clock) runs at the
+// running task's next kernel call, also for a task that polls its signals and never
+// waits: else every timer and device of the system would stand still behind it.
+TEST_F(Interrupts, ARaisedInterruptRunsAtTheNextKernelCallOfATaskThatNeverWaits) {
+    ServerData d{'x', 1};
+    Interrupt is = MakeServer(&d, 0);
+    IExec->AddIntServer(42, &is);
+    struct Call {
+        const char *name;
+        void (*call)();
+    };
+    const Call calls[] = {
+        {"SetSignal", [] { IExec->SetSignal(0, 0); }},
+        {"Signal", [] { IExec->Signal(IExec->FindTask(nullptr), 0); }},
+        {"Permit", [] { IExec->Forbid(), IExec->Permit(); }},
+    };
+    for (const Call &c : calls) {
+        gOrder.clear();
+        std::thread([] { tavro::RaiseInterrupt(42); }).join();
+        EXPECT_EQ(gOrder, "") << "a host thread cannot stop the running task";
+        c.call();
+        EXPECT_EQ(gOrder, "x") << c.name;
+    }
+    // Disabled, it waits for the Enable.
+    gOrder.clear();
+    IExec->Disable();
+    std::thread([] { tavro::RaiseInterrupt(42); }).join();
+    IExec->SetSignal(0, 0);
+    EXPECT_EQ(gOrder, "");
+    IExec->Enable();
+    EXPECT_EQ(gOrder, "x");
+    IExec->RemIntServer(42, &is);
 }
 
 TEST_F(Interrupts, ResetCallbacksRunByPriorityBeforeAReboot) {
