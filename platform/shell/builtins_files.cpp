@@ -152,10 +152,15 @@ struct CopyRun {
             }
             const Entry &e = level.entries[level.next++];
             const std::string src = Join(level.from, e.name), dst = Join(level.to, e.name);
-            if (e.fib.fib_DirEntryType < 0)
+            const LONG type = e.fib.fib_DirEntryType;
+            if (type == ST_SOFTLINK || type == ST_LINKDIR) {
+                // Without ALL, a link to a directory is passed over as a directory is.
+                if (all || !LeadsToDirectory(src, type)) copyLink(level.from, e.name, dst);
+            } else if (type < 0) {
                 copyFile(src, dst, e.fib);
-            else if (all)
+            } else if (all) {
                 enter(src, dst, open);
+            }
         }
     }
 
@@ -165,6 +170,60 @@ private:
         std::vector<Entry> entries;
         size_t next = 0;
     };
+
+    static bool LeadsToDirectory(const std::string &path, LONG type) {
+        FileInfoBlock target{};
+        return type == ST_LINKDIR || (ExamineName(path, target) && target.fib_DirEntryType > 0);
+    }
+
+    // A link inside a copied directory is copied as a link to the same target, whatever
+    // that is: a file, a directory, one above it, or nothing. So the walk never follows
+    // a link round a loop, and the copy is the tree it was, not what its links lead to.
+    void copyLink(const std::string &dir, const std::string &name, const std::string &to) {
+        DOSIFace *dos = Dos();
+        const std::string from = Join(dir, name);
+        BPTR lock = dos->Lock(dir.c_str(), SHARED_LOCK);
+        if (!lock) {
+            failed(from);
+            return;
+        }
+        std::vector<char> target(512);
+        LONG n;
+        while ((n = dos->ReadLink(nullptr, lock, name.c_str(), target.data(), ULONG(target.size()))) == -2 &&
+               target.size() < size_t(kCopyBuffer))
+            target.resize(target.size() * 2);
+        dos->UnLock(lock);
+        if (n < 0) {
+            if (n == -2) dos->SetIoErr(ERROR_LINE_TOO_LONG);
+            failed(from);
+            return;
+        }
+        // A file or link in its place goes, as a file copied over another replaces it; a
+        // directory stays, and the link is reported as not copied.
+        if (ExamineData *there = dos->ExamineObjectTags(EX_StringNameInput, to.c_str(), TAG_DONE)) {
+            const bool directory = EXD_IS_DIRECTORY(there) && !EXD_IS_LINK(there);
+            dos->FreeDosObject(DOS_EXAMINEDATA, there);
+            if (directory) dos->SetIoErr(ERROR_OBJECT_EXISTS);
+            if (directory || !dos->DeleteFile(to.c_str())) {
+                failedBecause(from, "not copied: " + to);
+                return;
+            }
+        }
+        if (!dos->MakeLink(to.c_str(), target.data(), TRUE)) {
+            failedBecause(from, "not copied: " + to);
+            return;
+        }
+        if (!quiet) Print(from + " copied as a link to " + target.data() + "\n");
+    }
+
+    // The error in IoErr, after what could not be done.
+    void failedBecause(const std::string &what, const std::string &why) {
+        const LONG error = Dos()->IoErr();
+        char text[256];
+        const bool known = error && Dos()->Fault(error, nullptr, text, sizeof text) > 0;
+        FailBecause(what, (why + " (" + (known ? text : "failed") + ")").c_str(), error, 0);
+        failures++;
+    }
 
     // The target directory made where it is missing and the source listed: the directory
     // is then on the list, its entries still to copy.

@@ -429,6 +429,72 @@ TEST_F(Shell, ListAllDoesNotEnterAHardLinkToADirectory) {
     EXPECT_FALSE(std::filesystem::exists(HostOf("T:loop")));
 }
 
+// Soft links made by the host inside a copied tree: to a file, to a directory, to
+// nothing, and back up to the top (by a relative and by a host path), and a hard link to
+// the top made by dos. Copy ALL copies each as a link to the same target, so nothing is
+// walked round and the host's readlink finds the same texts in the copy; without ALL the links to directories are passed over
+// as directories are. A link whose place holds a directory is reported as not copied,
+// with return code 10, and the rest is copied all the same.
+TEST_F(Shell, CopyCopiesSoftLinksAsLinksAndNeverWalksRoundALoop) {
+    namespace fs = std::filesystem;
+    const std::string src = HostOf("T:links");
+    WriteHost(src + "/file", "data");
+    WriteHost(src + "/drawer/inner", "in");
+    const struct {
+        const char *link, *target;
+    } links[] = {{"tofile", "file"}, {"todrawer", "drawer"}, {"dangling", "missing"},
+                 {"drawer/up", ".."}, {"drawer/top", nullptr}};
+    for (const auto &l : links) {
+        const std::string target = l.target ? l.target : src;
+        ASSERT_EQ(HostCommand("ln -s '" + target + "' '" + src + "/" + l.link + "'; echo $?"), "0\n") << l.link;
+    }
+    // A hard link to the top, made by dos, is copied as a soft link to it.
+    BPTR top = IDOS->Lock("T:links", SHARED_LOCK);
+    ASSERT_NE(top, 0);
+    ASSERT_TRUE(IDOS->MakeLink("T:links/drawer/hard", reinterpret_cast<APTR>(top), FALSE));
+    auto expectLinks = [&](const std::string &copy, std::vector<std::string> present) {
+        for (const auto &l : links) {
+            const fs::path at = copy + "/" + l.link;
+            const bool wanted = std::find(present.begin(), present.end(), l.link) != present.end();
+            ASSERT_EQ(fs::is_symlink(fs::symlink_status(at)), wanted) << at;
+            if (wanted) {
+                EXPECT_EQ(fs::read_symlink(at).string(), l.target ? l.target : src) << at;
+            }
+        }
+    };
+
+    Result r = Run("Copy T:links T:linkscopy ALL");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    const std::string copy = HostOf("T:linkscopy");
+    EXPECT_EQ(ReadHost(copy + "/file"), "data");
+    EXPECT_EQ(ReadHost(copy + "/drawer/inner"), "in");
+    expectLinks(copy, {"tofile", "todrawer", "dangling", "drawer/up", "drawer/top"});
+    EXPECT_NE(r.out.find("T:links/drawer/up copied as a link to ..\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("T:links/dangling copied as a link to missing\n"), std::string::npos) << r.out;
+    EXPECT_EQ(HostCommand("find '" + copy + "' ! -name .tavro-meta | wc -l"), "10\n") << "the tree and nothing more";
+    BPTR hard = IDOS->Lock("T:linkscopy/drawer/hard", SHARED_LOCK);
+    EXPECT_EQ(IDOS->SameLock(hard, top), LOCK_SAME);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(copy + "/drawer/hard")));
+    IDOS->UnLock(hard);
+    IDOS->UnLock(top);
+
+    r = Run("Copy T:links T:flat QUIET");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    expectLinks(HostOf("T:flat"), {"tofile", "dangling"});
+    EXPECT_FALSE(fs::exists(HostOf("T:flat/drawer")));
+
+    // Into an existing directory, over a file (replaced) and a directory (kept).
+    WriteHost(HostOf("T:blocked/links/tofile"), "old");
+    WriteHost(HostOf("T:blocked/links/todrawer/own"), "mine");
+    r = Run("Copy T:links T:blocked ALL QUIET");
+    EXPECT_EQ(r.rc, RETURN_ERROR);
+    EXPECT_EQ(r.out, "T:links/todrawer: not copied: T:blocked/links/todrawer (object already exists)\n");
+    EXPECT_EQ(ReadHost(HostOf("T:blocked/links/todrawer/own")), "mine");
+    expectLinks(HostOf("T:blocked/links"), {"tofile", "dangling", "drawer/up", "drawer/top"});
+    EXPECT_EQ(ReadHost(HostOf("T:blocked/links/drawer/inner")), "in");
+    for (const char *dir : {"T:links", "T:linkscopy", "T:flat", "T:blocked"}) fs::remove_all(HostOf(dir));
+}
+
 TEST_F(Shell, VariablesAssignsAndTheShellsOwnSettings) {
     struct Step {
         const char *line;

@@ -313,10 +313,16 @@ ULONG AddMember(ApplicationData *d, Object *window) {
     return 1;
 }
 
-ULONG RemMember(Object *window) {
-    if (!window) return 0;
+// Only a window of this application leaves it: another's list is not this one's to
+// change. A window that left refers to the application no more, since the application
+// may go before it: nothing pushed for it runs later, and its tree forgets the global
+// info, so that it cannot reach the application's freed data.
+ULONG RemMember(ApplicationData *d, Object *window) {
+    if (!window || kel::GlobalInfoOf(window) != &d->globalInfo) return 0;
     IIntuition->SetAttrs(window, KELA_Window_Open, FALSE, TAG_DONE);
     kel::DoMethod(window, OM_REMOVE);
+    AppUnpushMethod(d, window, 0, 0);
+    kel::DoMethod(window, KELM_Notify_GlobalSetup, 0);
     return 1;
 }
 
@@ -469,12 +475,12 @@ ULONG ApplicationDispose(KELP_Class *cl, Object *obj, Msg msg) {
     EndConfigWindow(obj);
     TempCloseWindows(d);
     kel::DoMethod(obj, KELM_Application_ClosePublic);
-    ForEachWindow(d, [](Object *w) {
+    // A window kept beyond its application still leaves it, as the list goes with it.
+    ForEachWindow(d, [d](Object *w) {
         ULONG keep = 0;
         IIntuition->GetAttr(KELA_Window_KeepOnAppDispose, w, &keep);
-        if (keep) return;
-        RemMember(w);
-        KEL_DisposeObject(w);
+        RemMember(d, w);
+        if (!keep) KEL_DisposeObject(w);
     });
     if (d->menustrip) KEL_DisposeObject(d->menustrip);
     d->menustrip = nullptr;
@@ -516,7 +522,8 @@ ULONG ApplicationDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case OM_SET: return Set(cl, obj, reinterpret_cast<opSet *>(msg));
     case OM_GET: return Get(cl, obj, reinterpret_cast<opGet *>(msg));
     case OM_ADDMEMBER: return AddMember(d, o(1));
-    case OM_REMMEMBER: return RemMember(o(1));
+    case OM_REMMEMBER:
+    case KELM_Family_RemMember: return RemMember(d, o(1));
     case KELM_Notify_FindObject: return FindObject(cl, obj, msg);
     case KELM_Notify_FindUData:
     case KELM_Notify_GetUData: return SearchUData(cl, obj, msg);

@@ -61,6 +61,9 @@ void Defaults(WindowData *d, Object *obj) {
 
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     WindowData *d = WinData(obj);
+    // A window disposed while still a member leaves its application first; its list
+    // would otherwise keep a freed window.
+    if (Object *app = kel::ApplicationOf(obj)) kel::DoMethod(app, OM_REMMEMBER, reinterpret_cast<ULONG>(obj));
     if (IsOpen(d)) SetAttr(obj, KELA_Window_Open, FALSE);
     DropPopupList(obj);
     if (d->rootGroup) KEL_DisposeObject(d->rootGroup);

@@ -356,4 +356,83 @@ TEST_F(WindowClassTest, AThousandDeepGroupTreeOpensAndClosesOnAFourMillionByteSt
     std::printf("a 1000-deep group tree took %zu bytes of stack (%zu a level)\n", used, used / 1000);
 }
 
+// However a window leaves its application (the platform's remove member or the toolkit's
+// own, its own disposal, or the application's), and whichever of the two goes first,
+// nothing is left referring to the one that went: freed blocks are poisoned, so a read
+// through a stale pointer faults. Each case runs on a task of its own, where a fault ends
+// only that task.
+TEST_F(WindowClassTest, AWindowLeavesItsApplicationWithoutAPointerToWhatWent) {
+    enum How { kRemMember, kFamilyRemMember, kDisposeWindowAsMember, kDisposeApplication };
+    struct Case {
+        const char *name;
+        How how;
+        bool openedAndClosed;
+        bool applicationFirst; // the application goes before the removed window
+    } cases[] = {
+        {"never opened, removed", kRemMember, false, false},
+        {"never opened, removed with the toolkit's method", kFamilyRemMember, false, false},
+        {"never opened, disposed while a member", kDisposeWindowAsMember, false, false},
+        {"never opened, disposed with its application", kDisposeApplication, false, false},
+        {"opened and closed, removed", kRemMember, true, false},
+        {"opened and closed, removed with the toolkit's method", kFamilyRemMember, true, false},
+        {"opened and closed, disposed with its application", kDisposeApplication, true, false},
+        {"never opened, removed, the application going first", kRemMember, false, true},
+        {"opened and closed, removed, the application going first", kFamilyRemMember, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool finished = false;
+        std::function<void()> job = [&] {
+            Object *app = New("Application.kel", {{KELA_Application_Base, Addr("Leaving")}});
+            ASSERT_NE(app, nullptr);
+            // The close timer leaves a method pushed for the window in the application's queue.
+            Object *win = New("Window.kel", {{KELA_Window_RootObject, Addr(Group({Area(), Area()}))},
+                                             {KELA_Window_Screen, Addr(screen_)},
+                                             {KELA_Window_CloseTimer, 60000}});
+            ASSERT_NE(win, nullptr);
+            EXPECT_EQ(Do(app, {OM_ADDMEMBER, Addr(win)}), 1u);
+            if (c.openedAndClosed) {
+                ASSERT_TRUE(Open(win));
+                RunLoopUntilIdle(app);
+                Set(win, {{KELA_Window_Open, FALSE}});
+            }
+            auto *windows = reinterpret_cast<MinList *>(Get(app, KELA_Application_WindowList));
+            switch (c.how) {
+            case kRemMember:
+            case kFamilyRemMember:
+                EXPECT_EQ(Do(app, {c.how == kRemMember ? ULONG(OM_REMMEMBER) : KELM_Family_RemMember, Addr(win)}), 1u);
+                EXPECT_EQ(windows->mlh_TailPred, reinterpret_cast<MinNode *>(windows)) << "the list is empty";
+                EXPECT_EQ(Get(win, KELA_Window_ApplicationObject), 0u);
+                EXPECT_EQ(Do(app, {OM_REMMEMBER, Addr(win)}), 0u) << "a window that left is no member";
+                if (c.applicationFirst) {
+                    Dispose(app);
+                    Set(win, {{KELA_Window_Open, TRUE}});
+                    EXPECT_EQ(Get(win, KELA_Window_Open), FALSE) << "a window of no application stays closed";
+                    Dispose(win);
+                    finished = true;
+                    return;
+                }
+                Dispose(win);
+                break;
+            case kDisposeWindowAsMember:
+                Dispose(win);
+                EXPECT_EQ(windows->mlh_TailPred, reinterpret_cast<MinNode *>(windows)) << "the list is empty";
+                break;
+            case kDisposeApplication: break;
+            }
+            // The application serves its queue and goes, walking its list once more.
+            tavro::driver::Pause(70000000);
+            RunLoopUntilIdle(app);
+            Do(app, {KELM_Application_CheckRefresh});
+            Dispose(app);
+            finished = true;
+        };
+        {
+            tavro::testing::TaskGroup group;
+            group.Spawn("Leaving", 0, reinterpret_cast<APTR>(&RunJob), {tavro::testing::Arg(&job)}, 262144);
+        }
+        EXPECT_TRUE(finished) << "the case ran to its end";
+    }
+}
+
 } // namespace
