@@ -78,6 +78,32 @@ bool ExamineName(const std::string &path, FileInfoBlock &fib) {
 
 // ---- Copy -----------------------------------------------------------------------
 
+// Whether path, or the nearest existing drawer it would be made in, is the drawer dir or
+// lies inside it (locks compared, so other names of one drawer count too).
+bool LiesWithin(const std::string &path, const std::string &dir) {
+    DOSIFace *dos = Dos();
+    BPTR top = dos->Lock(dir.c_str(), SHARED_LOCK);
+    if (!top) return false;
+    std::string at = path;
+    BPTR lock = dos->Lock(at.c_str(), SHARED_LOCK);
+    while (!lock) {
+        const std::string parent(at.c_str(), dos->PathPart(at.c_str()) - at.c_str());
+        if (parent == at || parent.empty()) break;
+        at = parent;
+        lock = dos->Lock(at.c_str(), SHARED_LOCK);
+    }
+    bool inside = false;
+    while (lock && !inside) {
+        inside = dos->SameLock(lock, top) == LOCK_SAME;
+        BPTR up = dos->ParentDir(lock);
+        dos->UnLock(lock);
+        lock = up;
+    }
+    dos->UnLock(lock);
+    dos->UnLock(top);
+    return inside;
+}
+
 struct CopyRun {
     bool all, clone, quiet;
     int failures = 0;
@@ -430,7 +456,14 @@ LONG CmdCopy(STRPTR, LONG, ExecIFace *) {
             continue;
         }
         if (fib.fib_DirEntryType > 0) {
-            run.copyDirectory(src, from.size() > 1 || toDir ? Join(to, Dos()->FilePart(src.c_str())) : to);
+            const std::string dst = from.size() > 1 || toDir ? Join(to, Dos()->FilePart(src.c_str())) : to;
+            // A copy of all of a drawer into itself would walk into every level it makes.
+            if (run.all && LiesWithin(dst, src)) {
+                FailBecause(src, ("not copied: " + dst + " lies inside it").c_str(), ERROR_OBJECT_WRONG_TYPE, 0);
+                run.failures++;
+                continue;
+            }
+            run.copyDirectory(src, dst);
         } else if (toDir) {
             run.copyFile(src, Join(to, Dos()->FilePart(src.c_str())), fib);
         } else if (from.size() > 1) {

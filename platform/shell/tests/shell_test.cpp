@@ -495,6 +495,40 @@ TEST_F(Shell, CopyCopiesSoftLinksAsLinksAndNeverWalksRoundALoop) {
     for (const char *dir : {"T:links", "T:linkscopy", "T:flat", "T:blocked"}) fs::remove_all(HostOf(dir));
 }
 
+// Copy ALL of a drawer into itself, or into a drawer inside it (by another name too), is
+// refused before anything is made: the copy would walk into each level it makes. A copy
+// beside it, and one of the files alone, go on as ever.
+TEST_F(Shell, CopyAllOfADrawerIntoItselfIsRefused) {
+    namespace fs = std::filesystem;
+    WriteHost(HostOf("T:self/f"), "one");
+    WriteHost(HostOf("T:self/sub/g"), "two");
+    ASSERT_EQ(Run("Assign SELF: T:self").rc, 0);
+    const struct {
+        const char *line, *out;
+    } refused[] = {
+        {"Copy T:self T:self ALL", "T:self: not copied: T:self/self lies inside it\n"},
+        {"Copy T:self T:self/sub ALL", "T:self: not copied: T:self/sub/self lies inside it\n"},
+        {"Copy T:self T:self/new/deeper ALL", "T:self: not copied: T:self/new/deeper lies inside it\n"},
+        {"Copy T:self SELF:sub ALL QUIET", "T:self: not copied: SELF:sub/self lies inside it\n"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.line);
+        Result r = Run(c.line);
+        EXPECT_EQ(r.rc, RETURN_ERROR);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(HostCommand("find '" + HostOf("T:self") + "' ! -name .tavro-meta | wc -l"), "4\n") << "nothing made";
+    }
+    Result r = Run("Copy T:self T:beside ALL QUIET");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(ReadHost(HostOf("T:beside/sub/g")), "two");
+    r = Run("Copy T:self T:self QUIET"); // the files alone, into T:self/self
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(ReadHost(HostOf("T:self/self/f")), "one");
+    EXPECT_FALSE(fs::exists(HostOf("T:self/self/sub")));
+    Run("Assign SELF:");
+    for (const char *dir : {"T:self", "T:beside"}) fs::remove_all(HostOf(dir));
+}
+
 TEST_F(Shell, VariablesAssignsAndTheShellsOwnSettings) {
     struct Step {
         const char *line;
