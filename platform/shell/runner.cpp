@@ -275,6 +275,7 @@ LONG StartBackgroundShell(const std::string &line, const std::vector<Redirection
                                  {NP_Arguments, ULONG(line.c_str())},
                                  {NP_Name, ULONG("Background CLI")},
                                  {NP_Cli, TRUE},
+                                 {NP_StackSize, StackSize()}, // its commands get this shell's Stack
                                  {NP_Input, ULONG(in)},
                                  {NP_Output, ULONG(out)},
                                  {NP_CloseInput, TRUE},

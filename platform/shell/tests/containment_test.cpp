@@ -212,6 +212,14 @@ TEST_F(Containment, ACommandRunsOnTheStackItAsksFor) {
     r = Run("Execute T:deep\n");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("FaultProbe DEEP returns"), std::string::npos) << r.out;
+    // A command started in the background gets the Stack of the shell that started it.
+    WriteHost(tavro::HostPath("T:deep"), "Stack 4000000\nRun >T:bgdeep FaultProbe DEEP 3000\n");
+    EXPECT_EQ(Run("Execute T:deep\n").rc, 0);
+    for (int i = 0; i < 300 && ReadHost(tavro::HostPath("T:bgdeep")).find("FaultProbe DEEP") == std::string::npos; i++)
+        IDOS->Delay(1);
+    for (int i = 0; i < 300 && IExec->FindTask("Background CLI"); i++) IDOS->Delay(1);
+    EXPECT_NE(ReadHost(tavro::HostPath("T:bgdeep")).find("FaultProbe DEEP returns"), std::string::npos)
+        << ReadHost(tavro::HostPath("T:bgdeep"));
     // A size no command can be given is refused at once.
     r = Run("Stack 300000000\n");
     EXPECT_EQ(r.rc, 10) << r.out;
