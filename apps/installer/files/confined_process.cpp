@@ -5,7 +5,8 @@
 // alarm or interval timer, setting a signal handler, an alternate signal stack or the
 // signal mask, changing the process's user, group or session ids, its file creation mask,
 // priorities, processor affinity or scheduling, its environment or the host's clock, and
-// loading native code. Beside them the interpreter's own functions that would end the
+// loading native code; a thread of its own gets a stack that holds the deepest recursion
+// allowed (sys.setrecursionlimit is held to it). Beside them the interpreter's own functions that would end the
 // process, fault on purpose or set it otherwise are replaced: os._exit and os.abort end the
 // script as sys.exit does; signal.alarm, signal.setitimer, process descriptors
 // (os.pidfd_open, signal.pidfd_send_signal), faulthandler's handlers and crash functions,
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <grp.h>
 #include <iterator>
 #include <pthread.h>
@@ -29,6 +31,14 @@
 #include <unistd.h>
 
 using ConfinedCalls::Checking;
+
+namespace {
+// The deepest recursion a script may set, and the stack a thread of its gets, on which
+// that recursion fits with room (measured with nested lists, dictionaries and objects of
+// the script's own class, printed, copied and compared).
+constexpr long kMostRecursion = 20000;
+constexpr size_t kScriptThreadStack = size_t(16) << 20;
+} // namespace
 using ConfinedCalls::Fail;
 
 extern "C" {
@@ -63,6 +73,7 @@ int __real_sched_setparam(pid_t, const struct sched_param *);
 int __real_setenv(const char *, const char *, int);
 int __real_unsetenv(const char *);
 int __real_clock_settime(clockid_t, const struct timespec *);
+int __real_pthread_create(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
 void *__real_dlopen(const char *, int);
 
 int __wrap_raise(int signal) { return Checking() ? Fail(EPERM) : __real_raise(signal); }
@@ -132,6 +143,20 @@ int __wrap_unsetenv(const char *name) { return Checking() ? Fail(EPERM) : __real
 int __wrap_clock_settime(clockid_t clock, const struct timespec *time) {
     return Checking() ? Fail(EPERM) : __real_clock_settime(clock, time);
 }
+// A thread of the script's is a host thread outside every task, so a fault there (its
+// stack overflowing) could not be contained and would end the system: it gets a stack on
+// which the deepest recursion the interpreter allows (kMostRecursion) fits.
+int __wrap_pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*start)(void *), void *arg) {
+    if (!Checking()) return __real_pthread_create(thread, attr, start, arg);
+    size_t asked = 0;
+    if (attr) pthread_attr_getstacksize(attr, &asked);
+    pthread_attr_t own;
+    pthread_attr_init(&own);
+    int error = pthread_attr_setstacksize(&own, std::max(asked, kScriptThreadStack));
+    if (!error) error = __real_pthread_create(thread, &own, start, arg);
+    pthread_attr_destroy(&own);
+    return error;
+}
 // Native code of the script's own would run beside every check.
 void *__wrap_dlopen(const char *file, int flags) { return Checking() ? nullptr : __real_dlopen(file, flags); }
 
@@ -170,6 +195,19 @@ PyObject *AbortScript(PyObject *, PyObject *, PyObject *) {
 constexpr int kCallFlags = METH_VARARGS | METH_KEYWORDS;
 PyCFunction AsFunction(PyCFunctionWithKeywords f) { return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f)); }
 
+// sys's own setrecursionlimit.
+PyObject *gSetRecursionLimit = nullptr;
+
+// setrecursionlimit(n): n, or kMostRecursion where n is more. Past it the C stack of a
+// script's thread could overflow before the interpreter's own check.
+PyObject *LimitRecursion(PyObject *, PyObject *args, PyObject *kwargs) {
+    long limit = 0;
+    static const char *keywords[] = {"limit", nullptr};
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "l:setrecursionlimit", const_cast<char **>(keywords), &limit))
+        return nullptr;
+    return PyObject_CallFunction(gSetRecursionLimit, "l", std::min(limit, kMostRecursion));
+}
+
 // _locale's own setlocale, for the question.
 PyObject *gSetLocale = nullptr;
 
@@ -184,6 +222,8 @@ PyObject *AskLocale(PyObject *self, PyObject *args, PyObject *kwargs) {
 PyMethodDef kRefused = {"refused", AsFunction(Refused), kCallFlags, "Refused: the script may not do this on the host."};
 PyMethodDef kEndScript = {"_exit", AsFunction(EndScript), kCallFlags, "_exit(status): ends the script as sys.exit does."};
 PyMethodDef kAbortScript = {"abort", AsFunction(AbortScript), kCallFlags, "abort(): ends the script as a failure."};
+PyMethodDef kLimitRecursion = {"setrecursionlimit", AsFunction(LimitRecursion), kCallFlags,
+                               "setrecursionlimit(n): sets the limit, at most the installer's own."};
 PyMethodDef kAskLocale = {"setlocale", AsFunction(AskLocale), kCallFlags,
                           "setlocale(category): the locale in use; setting one is refused."};
 
@@ -200,6 +240,7 @@ const struct {
     {"posix", "pidfd_open", &kRefused},     {"os", "pidfd_open", &kRefused},
     {"_signal", "pidfd_send_signal", &kRefused}, {"signal", "pidfd_send_signal", &kRefused},
     {"_locale", "setlocale", &kAskLocale},  {"locale", "_setlocale", &kAskLocale},
+    {"sys", "setrecursionlimit", &kLimitRecursion},
     {"faulthandler", "enable", &kRefused},  {"faulthandler", "register", &kRefused},
     {"faulthandler", "dump_traceback_later", &kRefused},
     {"faulthandler", "_read_null", &kRefused}, {"faulthandler", "_sigsegv", &kRefused},
@@ -276,6 +317,9 @@ bool GuardProcess() {
     PyObject *os = ok ? PyImport_ImportModule("os") : nullptr;
     ok = os != nullptr;
     ok = ok && (gSetLocale = PyObject_GetAttrString(KeptNamed("_locale"), "setlocale")) != nullptr;
+    PyObject *sys = ok ? PyImport_ImportModule("sys") : nullptr;
+    ok = ok && sys && (gSetRecursionLimit = PyObject_GetAttrString(sys, "setrecursionlimit")) != nullptr;
+    Py_XDECREF(sys);
     // The signal and locale modules take _signal's and _locale's functions when they are
     // imported; one imported already is given the replacements too.
     PyObject *modules = PyImport_GetModuleDict();
@@ -295,6 +339,7 @@ bool GuardProcess() {
 void ForgetProcessGuards() {
     for (PyObject *&kept : gKept) Py_CLEAR(kept);
     Py_CLEAR(gSetLocale);
+    Py_CLEAR(gSetRecursionLimit);
 }
 
 } // namespace ConfinedFiles

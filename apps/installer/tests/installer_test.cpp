@@ -466,7 +466,8 @@ TEST_F(Installer, NoLinkLengthOrRaceLeadsAScriptOutOfTheTree) {
 }
 
 // The process is the whole system: signals, timers, handlers, faults on purpose, ids, the
-// root and the process's settings are refused, and the program goes on.
+// root and the process's settings are refused, a thread's recursion is held to what its
+// stack takes, and the program goes on.
 TEST_F(Installer, AScriptCannotSignalOrChangeTheProcess) {
     WriteScript("RAM:process.py", "process.py");
     const mode_t mask = umask(022);
@@ -487,6 +488,8 @@ TEST_F(Installer, AScriptCannotSignalOrChangeTheProcess) {
                              "sched_setparam", "unsetenv", "putenv", "environ set", "setlocale", "clock_settime",
                              "pidfd_open", "pidfd_send_signal", "setlocale made again"})
         expected.push_back(std::string("refused ") + call + " PermissionError");
+    expected.push_back("done recursion limit 20000");
+    expected.push_back("done a thread's deep recursion ['RecursionError']");
     expected.push_back("done environ unchanged True");
     expected.push_back("done locale asked C");
     expected.push_back("done settings asked ('int', True, True, True)");

@@ -1,7 +1,7 @@
 # The process is the whole system: a script may not signal it, time it, take its signals
 # or its faults, end it on purpose or change its ids, root, file creation mask, priorities,
 # scheduling, environment, locale or clock. Each is refused, also through a builtin module
-# made again.
+# made again. A thread of its own cannot overflow its stack.
 import faulthandler, importlib, importlib.util, locale, os, signal, sys, threading, time, _imp
 
 
@@ -50,6 +50,23 @@ attempt("pidfd_open", lambda: os.pidfd_open(os.getpid()))
 reader, writer = os.pipe()
 attempt("pidfd_send_signal", lambda: signal.pidfd_send_signal(reader, 0))
 attempt("setlocale made again", lambda: _imp.create_builtin(importlib.util.find_spec("_locale")).setlocale(0, "C"))
+# A thread's recursion stays within what its stack holds, however high the limit is set.
+sys.setrecursionlimit(10**7)
+deep = []
+for i in range(100000):
+    deep = [deep]
+attempt("recursion limit", sys.getrecursionlimit)
+ended = []
+def deep_repr():
+    try:
+        repr(deep)
+    except RecursionError:
+        ended.append("RecursionError")
+thread = threading.Thread(target=deep_repr)
+thread.start()
+thread.join()
+attempt("a thread's deep recursion", lambda: ended)
+sys.setrecursionlimit(1000)
 attempt("environ unchanged", lambda: "PKGINSTALL_PROBE" not in os.environ)
 attempt("locale asked", lambda: locale.setlocale(locale.LC_NUMERIC))
 attempt("settings asked", lambda: (type(os.getpriority(os.PRIO_PROCESS, 0)).__name__, len(os.sched_getaffinity(0)) > 0,
