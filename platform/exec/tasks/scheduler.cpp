@@ -12,6 +12,7 @@
 // A task whose slice is spent goes behind the ready tasks of its own priority at its next
 // such call outside Forbid and Disable.
 #include "../kernel.h"
+#include "semaphore_private.h"
 #include "../memory/arena.h"
 #include "containment.h"
 #include <dos/dos.h>
@@ -510,11 +511,10 @@ void DeleteTask(ExecIFace *, Task *t) {
         gIExec->Remove(&t->tc_Node);
     t->tc_State = TS_REMOVED;
     p->holds++; // the record stays while its end is told and until the thread has left it
-    if (gTaskAbandoned) {
-        lk.unlock();
-        gTaskAbandoned(t);
-        lk.lock();
-    }
+    lk.unlock();
+    lockcore::ForgetWaiter(t);
+    if (gTaskAbandoned) gTaskAbandoned(t);
+    lk.lock();
     // A task in a blocking host call leaves when the call returns; any other sleeps in the
     // kernel and leaves now, before the call returns.
     if (!p->inHostCall && p->launch) {

@@ -37,6 +37,10 @@ bool Release(SignalSemaphore *sem, Task *self, bool checkHolder);
 // True when someone holds the lock or waits for it.
 bool InUse(const SignalSemaphore *sem);
 
+// A task deleted while it waits in Obtain leaves the queue: its request lives on its
+// stack, which goes with it. Nothing when it waits for no lock.
+void ForgetWaiter(Task *task);
+
 } // namespace tavro::lockcore
 
 #endif

@@ -36,6 +36,13 @@ struct Request {
 
 constexpr ULONG kSharedMark = 1; // low bit of sr_Waiter: a shared request
 
+// Who waits in Obtain for which lock, so a deleted waiter can be taken out of the queue.
+struct Waiting {
+    SignalSemaphore *sem;
+    Request *req;
+};
+std::unordered_map<Task *, Waiting> gWaiting;
+
 Task *WaiterOf(const SemaphoreRequest *r) {
     return reinterpret_cast<Task *>(reinterpret_cast<ULONG>(r->sr_Waiter) & ~kSharedMark);
 }
@@ -174,9 +181,11 @@ ULONG Obtain(SignalSemaphore *sem, Task *self, Mode mode, OwnerObtain owner, ULO
     gIExec->AddTail(reinterpret_cast<List *>(&sem->ss_WaitQueue), reinterpret_cast<Node *>(&req.link));
     Count(sem, 0, 1);
     gIExec->SetSignal(0, SIGF_SINGLE);
+    gWaiting[self] = {sem, &req};
     for (;;) {
         ULONG got = gIExec->Wait(SIGF_SINGLE | breakSignals);
         ULONG broke = got & breakSignals;
+        if (req.granted || broke) gWaiting.erase(self);
         if (req.granted) {
             gIExec->SetSignal(0, SIGF_SINGLE);
             // Obtained after all: the signals stay pending for the caller's next Wait.
@@ -208,6 +217,23 @@ bool Release(SignalSemaphore *sem, Task *self, bool checkHolder) {
 }
 
 bool InUse(const SignalSemaphore *sem) { return !IsFree(sem) || !QueueEmpty(sem); }
+
+void ForgetWaiter(Task *task) {
+    gIExec->Forbid();
+    auto it = gWaiting.find(task);
+    if (it != gWaiting.end()) {
+        const Waiting w = it->second;
+        gWaiting.erase(it);
+        // A request granted already made the task a holder, and what a deleted task holds
+        // stays held.
+        if (!w.req->granted) {
+            gIExec->Remove(reinterpret_cast<Node *>(&w.req->link));
+            Count(w.sem, 0, -1);
+            GrantWaiters(w.sem); // shared waiters behind a departing exclusive one may go now
+        }
+    }
+    gIExec->Permit();
+}
 
 } // namespace lockcore
 

@@ -175,6 +175,64 @@ TEST_F(TaskLifetime, SignalAndDeleteOfATaskThatHasGoneDoNothing) {
     EXPECT_EQ(gDone, 2u);
 }
 
+SignalSemaphore gQueued;
+ULONG gGotQueued = 0;
+ULONG ObtainsQueued() {
+    IExec->ObtainSemaphore(&gQueued);
+    gGotQueued++;
+    IExec->ReleaseSemaphore(&gQueued);
+    return 0;
+}
+ULONG ObtainsQueuedShared() {
+    IExec->ObtainSemaphoreShared(&gQueued);
+    gGotQueued++;
+    IExec->ReleaseSemaphore(&gQueued);
+    return 0;
+}
+ULONG ScribblesOnItsStack() {
+    volatile char bytes[60000];
+    for (size_t i = 0; i < sizeof bytes; i++) bytes[i] = 0x55;
+    return bytes[100];
+}
+
+// A task deleted while it waits for a semaphore leaves the queue (its request lived on
+// its stack): the next release goes to the waiter behind it, or leaves the semaphore free,
+// also when later tasks have used the dead task's stack again.
+TEST_F(TaskLifetime, ATaskDeletedWhileItWaitsForASemaphoreLeavesTheQueue) {
+    using Waiter = ULONG (*)();
+    const struct {
+        const char *what;
+        Waiter deleted, behind;
+    } cases[] = {
+        {"exclusive, none behind", ObtainsQueued, nullptr},
+        {"exclusive, one behind", ObtainsQueued, ObtainsQueued},
+        {"shared, one exclusive behind", ObtainsQueuedShared, ObtainsQueued},
+        {"exclusive, one shared behind", ObtainsQueued, ObtainsQueuedShared},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        IExec->InitSemaphore(&gQueued);
+        gGotQueued = 0;
+        IExec->ObtainSemaphore(&gQueued);
+        Task *doomed = IExec->CreateTask("queued", 5, reinterpret_cast<APTR>(c.deleted), 65536, nullptr);
+        ASSERT_NE(doomed, nullptr);
+        if (c.behind) {
+            ASSERT_NE(IExec->CreateTask("behind", 5, reinterpret_cast<APTR>(c.behind), 65536, nullptr), nullptr);
+        }
+        EXPECT_EQ(gQueued.ss_QueueCount, c.behind ? 2 : 1) << "the holder and each waiter";
+        IExec->DeleteTask(doomed);
+        for (int i = 0; i < 5; i++)
+            IExec->CreateTask("scribbler", 5, reinterpret_cast<APTR>(ScribblesOnItsStack), 65536, nullptr);
+        IExec->ReleaseSemaphore(&gQueued);
+        EXPECT_EQ(gGotQueued, c.behind ? 1u : 0u) << "the waiter behind got it and gave it back";
+        EXPECT_EQ(gQueued.ss_Owner, nullptr);
+        EXPECT_EQ(gQueued.ss_NestCount, 0);
+        EXPECT_EQ(gQueued.ss_QueueCount, -1);
+        ASSERT_TRUE(IExec->AttemptSemaphore(&gQueued)) << "free again";
+        IExec->ReleaseSemaphore(&gQueued);
+    }
+}
+
 // A held record outlives its task; the last release frees it.
 TEST_F(TaskLifetime, AHeldRecordStaysUntilReleased) {
     long kernel = tavro::LiveKernelAllocations();
