@@ -160,7 +160,8 @@ void discplayer_vformat(STRPTR buffer, ULONG size, CONST_STRPTR format, va_list 
                 const size_t width = strtoul(digits, nullptr, 10), length = strlen(text);
                 const size_t pad = width > length ? width - length : 0;
                 if (left) Append(buffer, size, at, text, length);
-                for (size_t i = 0; i < pad; i++) Append(buffer, size, at, " ", 1);
+                // A width from a translation may pass the buffer by far: pad only what it holds.
+                for (size_t i = 0; i < pad && at + 1 < size; i++) Append(buffer, size, at, " ", 1);
                 if (!left) Append(buffer, size, at, text, length);
                 continue;
             } else if (conversion == 'D') {

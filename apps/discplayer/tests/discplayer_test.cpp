@@ -734,6 +734,19 @@ TEST_F(Player, TranslationsReplaceTextsThatTakeTheSameArguments) {
     }
 }
 
+// A translation may give a text a field width; one wider than the whole request fills what
+// the text's buffer holds and goes no further, so the display still comes up at once.
+TEST_F(Player, ATranslatedTextWiderThanItsBufferIsCutAtItsEnd) {
+    ScsiDrive(SoxDisc({"t1.aiff", "t2.aiff"}));
+    Host("mkdir -p " + root_ + "/C/Catalogs/english");
+    std::ofstream(root_ + "/C/Catalogs/english/discplayer.catalog")
+        << "#catalog\n#version 45\n#language english\n4=%-4000000000s (%ld of %ld)\n";
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    Run(200000);
+    EXPECT_TRUE(Shows(0, "01. Track 1")) << AllMessages();
+    Quit();
+}
+
 // URL, PROXY and USER as the options give them, and what each form leaves alone.
 TEST_F(Player, NetworkOptionsNameTheServerAndTheGreeting) {
     ScsiDrive(SoxDisc({"t1.aiff"}));
