@@ -64,9 +64,7 @@ std::string CommandLine(int argc, char **argv) {
     return ArgumentLine(argc, argv);
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int BootAndRun(int argc, char **argv) {
     const char *rootEnv = getenv("TAVRO_ROOT");
     std::string root = rootEnv && *rootEnv ? rootEnv : FolderOf(argv[0]);
     // A mistyped root must not become a fresh, empty system tree.
@@ -115,3 +113,8 @@ int main(int argc, char **argv) {
     long rc = tavro::RunShellLine(CommandLine(argc - 1, argv + 1));
     return rc < 0 ? 20 : int(rc);
 }
+
+} // namespace
+
+// Programs started in the background may still run when the command line is done.
+int main(int argc, char **argv) { tavro::EndHostProcess(BootAndRun(argc, argv)); }

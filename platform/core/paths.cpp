@@ -82,6 +82,7 @@ std::string MakeScratch(const char *what) {
     if (gScratch.empty()) {
         gScratchOwner = getpid();
         atexit(RemoveScratch);
+        at_quick_exit(RemoveScratch); // the boot program's way out (EndHostProcess)
     }
     gScratch.push_back(buf.data());
     return buf.data();

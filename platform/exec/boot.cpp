@@ -6,6 +6,7 @@
 #include "../core/paths.h"
 #include "../core/platform_library.h"
 #include <tavro/host.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -177,6 +178,11 @@ ExecIFace *Boot(const BootOptions &options) {
 
 void Shutdown() {
     // Host threads of ended tasks are gone; the kernel records stay until the process ends.
+}
+
+void EndHostProcess(int code) {
+    fflush(nullptr);
+    std::quick_exit(code);
 }
 
 void SetKernelVersion(UWORD version, UWORD revision) {

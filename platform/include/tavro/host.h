@@ -21,6 +21,12 @@ ExecIFace *Boot(const BootOptions &options = BootOptions());
 // Stops the platform: the calling task must be the boot task; other tasks must have ended.
 void Shutdown();
 bool IsBooted();
+// Ends the host process with the code once the booted system is done with: the host's
+// output is flushed and the scratch folders go, but the objects of the platform and of
+// the loaded modules are not destroyed. Tasks still running (a background program, one
+// that is ending) and the threads of the clock and the device models use them until the
+// process is gone: destroying them beside those threads would free them twice.
+[[noreturn]] void EndHostProcess(int code);
 // Loads and starts the resident modules of the system tree (SYS:Residents/) and the
 // module files named (platform paths), all by priority. Returns how many started.
 int RunResidents(const std::vector<std::string> &moreModules = {});
