@@ -49,6 +49,19 @@ int HostThreadsSettled(int want) {
     return n;
 }
 
+// The count to compare with: threads of tasks an earlier case ended may still be leaving
+// the host, so wait until it holds still.
+int HostThreadsAtRest() {
+    int n = HostThreads();
+    for (int i = 0; i < 200; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = HostThreads();
+        if (now == n) break;
+        n = now;
+    }
+    return n;
+}
+
 ULONG ReturnAtOnce() { return 0; }
 ULONG WaitForever() {
     IExec->Wait(kGo);
@@ -59,7 +72,7 @@ ULONG WaitForever() {
 // they ever ran, over and over: nothing is left behind and creation never fails.
 TEST_F(TaskLifetime, TwentyThousandTasksLeaveNothingBehind) {
     long live = tavro::LiveAllocations(), kernel = tavro::LiveKernelAllocations();
-    int threads = HostThreads();
+    int threads = HostThreadsAtRest();
     int failed = 0;
     for (int i = 0; i < 20000; i++) {
         Task *t = nullptr;
@@ -81,7 +94,7 @@ TEST_F(TaskLifetime, TwentyThousandTasksLeaveNothingBehind) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(tavro::LiveKernelAllocations(), kernel) << "task records were kept";
     EXPECT_EQ(tavro::LiveAllocations(), live);
-    EXPECT_EQ(HostThreadsSettled(threads), threads) << "host threads outlived their tasks";
+    EXPECT_LE(HostThreadsSettled(threads), threads) << "host threads outlived their tasks";
 }
 
 // What tasks made and ended one after another occupy: each one's record and alternate
@@ -144,14 +157,14 @@ ULONG WaitsInsideAFrame() {
 
 TEST_F(TaskLifetime, AnEndedTaskRunsNoneOfItsFramesAgain) {
     gFramesRun = 0;
-    const int threads = HostThreads();
+    const int threads = HostThreadsAtRest();
     Task *t = IExec->CreateTask("ends itself", 5, reinterpret_cast<APTR>(&EndsItselfDeepDown), 4096, nullptr);
     ASSERT_NE(t, nullptr);
     t = IExec->CreateTask("deleted", 5, reinterpret_cast<APTR>(&WaitsInsideAFrame), 4096, nullptr);
     ASSERT_NE(t, nullptr);
     IExec->DeleteTask(t);
     // Once their host threads are gone, whatever they would have run has run.
-    EXPECT_EQ(HostThreadsSettled(threads), threads);
+    EXPECT_LE(HostThreadsSettled(threads), threads);
     EXPECT_EQ(gFramesRun, 0);
 }
 
