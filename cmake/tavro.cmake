@@ -20,6 +20,8 @@ endfunction()
 # tavro_test(NAME SOURCES ... [LIBS ...] [EACH_TEST]): one GoogleTest binary run under
 # qemu-ppc. EACH_TEST runs the binary once per TEST/TEST_F of its sources (ctest names
 # NAME_Suite.Test), each in a freshly booted system: for modules that never unload.
+# TAVRO_TEST_DEADLINE, a little under the time-out, is when a hung run reports where it
+# hangs and fails; a test given a longer time-out sets it along.
 function(tavro_test name)
   cmake_parse_arguments(T "EACH_TEST" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -27,7 +29,7 @@ function(tavro_test name)
   set_property(TARGET ${name} PROPERTY TAVRO_TEST ON)
   if(NOT T_EACH_TEST)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS};TAVRO_TEST_DEADLINE=285")
     return()
   endif()
   foreach(src ${T_SOURCES})
@@ -41,7 +43,7 @@ function(tavro_test name)
       endif()
       add_test(NAME ${name}_${test} COMMAND ${name} --gtest_filter=${test})
       # A filter that names no test of the binary runs nothing and exits 0: that is a failure.
-      set_tests_properties(${name}_${test} PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}"
+      set_tests_properties(${name}_${test} PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS};TAVRO_TEST_DEADLINE=110"
                            FAIL_REGULAR_EXPRESSION "Running 0 tests from")
     endforeach()
   endforeach()

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 struct ExecIFace *IExec = nullptr;
@@ -105,8 +109,60 @@ private:
     }
     static inline bool running_ = false;
 };
+
+// A run that hangs would only be killed by ctest's time-out, which says nothing of where.
+// Shortly before it (TAVRO_TEST_DEADLINE seconds after the start, set beside the time-out)
+// this names the case that runs and every task with what it waits for, then fails the run.
+class HangReport : public ::testing::EmptyTestEventListener {
+public:
+    HangReport() {
+        const char *deadline = getenv("TAVRO_TEST_DEADLINE");
+        const long seconds = deadline ? strtol(deadline, nullptr, 10) : 0;
+        if (seconds <= 0) return;
+        std::thread([seconds] {
+            std::this_thread::sleep_for(std::chrono::seconds(seconds));
+            Report();
+            _Exit(98);
+        }).detach();
+    }
+    void OnTestStart(const ::testing::TestInfo &info) override {
+        std::lock_guard<std::mutex> g(lock_);
+        running_ = std::string(info.test_suite_name()) + "." + info.name();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override {
+        std::lock_guard<std::mutex> g(lock_);
+        running_ = "(between cases)";
+    }
+
+private:
+    static void Report() {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            fprintf(stderr, "\nthe run passed its time limit in %s; the tasks:\n", running_.c_str());
+        }
+        // Read without the scheduler's lock, which a hung task may hold: a picture, not a record.
+        if (SysBase) {
+            auto show = [](const Task *t, const char *where) {
+                fprintf(stderr, "  %-8s \"%s\" state %u waits for %08lx, has %08lx\n", where,
+                        t->tc_Node.ln_Name ? t->tc_Node.ln_Name : "", unsigned(t->tc_State),
+                        static_cast<unsigned long>(t->tc_SigWait), static_cast<unsigned long>(t->tc_SigRecvd));
+            };
+            if (const Task *t = SysBase->ThisTask) show(t, "running");
+            for (auto [list, where] : {std::pair{&SysBase->TaskReady, "ready"}, std::pair{&SysBase->TaskWait, "waiting"}}) {
+                int shown = 0;
+                for (const Node *n = list->lh_Head; n && n->ln_Succ && shown < 200; n = n->ln_Succ, shown++)
+                    show(reinterpret_cast<const Task *>(n), where);
+            }
+        }
+        fflush(stderr);
+    }
+    static inline std::mutex lock_;
+    static inline std::string running_ = "(before the first case)";
+};
+
 const bool gGuarded = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new EarlyExitGuard);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HangReport);
     return true;
 }();
 } // namespace
