@@ -3,8 +3,11 @@
 //   comparing every byte of the pattern with every byte of the text once (the work a
 //   matcher in time of pattern times text cannot do with less);
 // - creating files in a drawer of 10,000, per file, beside the same in a drawer of 1,000;
-// - a Lock of a name that is not there in each of those drawers.
+// - a Lock of a name that is not there in each of those drawers;
+// - the shell's Copy ALL, List ALL and Delete ALL of a chain of drawers 1,000 deep (a file
+//   on each level), per level, beside the same for a chain 100 deep.
 #include <tavro/bench_tree.h>
+#include <dos/dostags.h>
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <tavro/host.h>
@@ -103,6 +106,49 @@ double LockMissing(const std::string &drawer, int rounds) {
            1000 / kLocks;
 }
 
+// A chain of `depth` drawers "d" below a new drawer top, a small file on each level.
+void MakeChain(const std::string &top, int depth) {
+    BPTR lock = IDOS->CreateDir(top.c_str());
+    const BPTR old = lock ? IDOS->CurrentDir(lock) : 0;
+    for (int i = 0; lock && i < depth; i++) {
+        if (BPTR fh = IDOS->Open("f", MODE_NEWFILE)) {
+            IDOS->Write(fh, "level", 5);
+            IDOS->Close(fh);
+        }
+        BPTR next = IDOS->CreateDir("d");
+        if (next) IDOS->UnLock(IDOS->CurrentDir(next));
+        lock = next;
+    }
+    if (!lock) {
+        std::fprintf(stderr, "dos_bench: cannot make the chain %s (%ld)\n", top.c_str(), long(IDOS->IoErr()));
+        std::exit(1);
+    }
+    IDOS->UnLock(IDOS->CurrentDir(old));
+}
+
+void Shell(const std::string &line) {
+    BPTR nil = IDOS->Open("NIL:", MODE_NEWFILE);
+    const LONG rc = IDOS->SystemTags(line.c_str(), SYS_Output, ULONG(nil), SYS_Input, 0, TAG_DONE);
+    IDOS->Close(nil);
+    if (rc != 0) {
+        std::fprintf(stderr, "dos_bench: \"%s\" answered %ld\n", line.c_str(), long(rc));
+        std::exit(1);
+    }
+}
+
+// Milliseconds per level for Copy ALL, List ALL and Delete ALL of a chain that deep.
+double DeepTreeWalks(int depth) {
+    const std::string top = "RAM:chain" + std::to_string(depth), copy = top + "-copy";
+    MakeChain(top, depth);
+    const auto start = Clock::now();
+    Shell("Copy " + top + " " + copy + " ALL QUIET");
+    Shell("List " + copy + " ALL");
+    Shell("Delete " + copy + " ALL QUIET");
+    const double perLevel = MillisSince(start) / depth;
+    Shell("Delete " + top + " ALL QUIET");
+    return perLevel;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -125,6 +171,8 @@ int main(int argc, char **argv) {
     Report("create a file, 10,000 in a drawer", large, "ms", "1,000 in a drawer", small);
     Report("Lock a missing name, 10,000", LockMissing("RAM:tenthousand", rounds), "us", "1,000 in a drawer",
            LockMissing("RAM:thousand", rounds));
+    const double shallow = DeepTreeWalks(100), deep = DeepTreeWalks(1000);
+    Report("Copy+List+Delete ALL, 1,000 deep", deep, "ms", "100 deep, per level", shallow);
     dos.close();
     return 0;
 }

@@ -39,11 +39,28 @@ QUAD WholeSize(const FileInfoBlock &fib, CONST_STRPTR name) {
     return size;
 }
 
-// The entries of a directory (by name, without regard to case), or false with IoErr set.
-bool ReadDirectory(const std::string &path, std::vector<Entry> &out) {
+// The walks of a tree (Copy, Delete, List with ALL) hold a lock on each directory they
+// are in and name what lies in it from there: a name given from the volume down would be
+// looked up part by part each time, which makes a deep tree cost its depth squared.
+// While one lives, names are taken from the directory `lock` (0: the current one stays).
+class InDirectory {
+public:
+    explicit InDirectory(BPTR lock) : set_(lock != 0), old_(set_ ? Dos()->CurrentDir(lock) : 0) {}
+    ~InDirectory() {
+        if (set_) Dos()->CurrentDir(old_);
+    }
+    InDirectory(const InDirectory &) = delete;
+    InDirectory &operator=(const InDirectory &) = delete;
+
+private:
+    bool set_;
+    BPTR old_;
+};
+
+// The entries of the directory locked (by name, without regard to case), or false with
+// IoErr set.
+bool ReadDirectory(BPTR lock, std::vector<Entry> &out) {
     DOSIFace *dos = Dos();
-    BPTR lock = dos->Lock(path.c_str(), SHARED_LOCK);
-    if (!lock) return false;
     FileInfoBlock fib{};
     bool ok = dos->Examine(lock, &fib) != 0;
     if (ok && fib.fib_DirEntryType < 0) {
@@ -56,13 +73,24 @@ bool ReadDirectory(const std::string &path, std::vector<Entry> &out) {
     }
     dos->CurrentDir(old);
     if (ok && dos->IoErr() != ERROR_NO_MORE_ENTRIES) ok = false;
-    LONG err = dos->IoErr();
-    dos->UnLock(lock);
-    dos->SetIoErr(err);
     std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) {
         return Latin1Compare(a.name.c_str(), b.name.c_str(), 0x7FFFFFFF) < 0;
     });
     return ok;
+}
+
+// Unlocks without touching IoErr, which may still hold the error to report.
+void UnLockKeepingError(BPTR lock) {
+    if (!lock) return;
+    const LONG error = Dos()->IoErr();
+    Dos()->UnLock(lock);
+    Dos()->SetIoErr(error);
+}
+
+// A lock on a directory named from `dir` (0: the current directory), or 0 with IoErr set.
+BPTR LockIn(BPTR dir, const std::string &name) {
+    InDirectory at(dir);
+    return Dos()->Lock(name.c_str(), SHARED_LOCK);
 }
 
 bool ExamineName(const std::string &path, FileInfoBlock &fib) {
@@ -113,15 +141,23 @@ struct CopyRun {
         failures++;
     }
 
-    // A partly written copy is removed, so no damaged file is left behind.
-    bool copyFile(const std::string &from, const std::string &to, const FileInfoBlock &src) {
+    // A file `name` of the directory fromDir copied as `name` into toDir (0: names are
+    // taken from the current directory); from and to name them in messages. A partly
+    // written copy is removed, so no damaged file is left behind.
+    bool copyFile(BPTR fromDir, BPTR toDir, const std::string &fromName, const std::string &toName,
+                  const std::string &from, const std::string &to, const FileInfoBlock &src) {
         DOSIFace *dos = Dos();
-        BPTR in = dos->Open(from.c_str(), MODE_OLDFILE);
+        BPTR in;
+        {
+            InDirectory at(fromDir);
+            in = dos->Open(fromName.c_str(), MODE_OLDFILE);
+        }
         if (!in) {
             failed(from);
             return false;
         }
-        BPTR out = dos->Open(to.c_str(), MODE_NEWFILE);
+        InDirectory at(toDir);
+        BPTR out = dos->Open(toName.c_str(), MODE_NEWFILE);
         if (!out) {
             failed(to);
             dos->Close(in);
@@ -150,18 +186,21 @@ struct CopyRun {
             ok = false;
         }
         if (!ok) {
-            dos->DeleteFile(to.c_str());
+            dos->DeleteFile(toName.c_str());
             dos->SetIoErr(err);
             failed(from);
             return false;
         }
         if (clone) {
-            dos->SetProtection(to.c_str(), ULONG(src.fib_Protection));
-            dos->SetComment(to.c_str(), src.fib_Comment);
-            dos->SetFileDate(to.c_str(), &src.fib_Date);
+            dos->SetProtection(toName.c_str(), ULONG(src.fib_Protection));
+            dos->SetComment(toName.c_str(), src.fib_Comment);
+            dos->SetFileDate(toName.c_str(), &src.fib_Date);
         }
         if (!quiet) Print(from + " copied\n");
         return true;
+    }
+    bool copyFile(const std::string &from, const std::string &to, const FileInfoBlock &src) {
+        return copyFile(0, 0, from, to, from, to, src);
     }
 
     // A directory's files into an existing or new directory; its directories with ALL,
@@ -169,7 +208,7 @@ struct CopyRun {
     // so a tree of any depth is copied. A break ends the directory it is seen in.
     void copyDirectory(const std::string &from, const std::string &to) {
         std::vector<Level> open;
-        enter(from, to, open);
+        enter(0, 0, from, to, from, to, open);
         while (!open.empty()) {
             Level &level = open.back();
             if (level.next == level.entries.size() || Break()) {
@@ -181,61 +220,73 @@ struct CopyRun {
             const LONG type = e.fib.fib_DirEntryType;
             if (type == ST_SOFTLINK || type == ST_LINKDIR) {
                 // Without ALL, a link to a directory is passed over as a directory is.
-                if (all || !LeadsToDirectory(src, type)) copyLink(level.from, e.name, dst);
+                if (all || !LeadsToDirectory(level.fromLock, e.name, type)) copyLink(level, e.name, dst);
             } else if (type < 0) {
-                copyFile(src, dst, e.fib);
+                copyFile(level.fromLock, level.toLock, e.name, e.name, src, dst, e.fib);
             } else if (all) {
-                enter(src, dst, open);
+                // The new level's locks keep a reference to this one's: copied first.
+                const BPTR fromDir = level.fromLock, toDir = level.toLock;
+                const std::string name = e.name;
+                enter(fromDir, toDir, name, name, src, dst, open);
             }
         }
     }
 
 private:
+    // A directory being copied: locks on it and on its copy, and its entries.
     struct Level {
         std::string from, to;
+        BPTR fromLock = 0, toLock = 0;
         std::vector<Entry> entries;
         size_t next = 0;
+        Level(std::string f, std::string t) : from(std::move(f)), to(std::move(t)) {}
+        Level(Level &&o) noexcept
+            : from(std::move(o.from)), to(std::move(o.to)), fromLock(o.fromLock), toLock(o.toLock),
+              entries(std::move(o.entries)), next(o.next) {
+            o.fromLock = o.toLock = 0;
+        }
+        Level &operator=(Level &&) = delete;
+        ~Level() {
+            UnLockKeepingError(fromLock);
+            UnLockKeepingError(toLock);
+        }
     };
 
-    static bool LeadsToDirectory(const std::string &path, LONG type) {
+    static bool LeadsToDirectory(BPTR dir, const std::string &name, LONG type) {
         FileInfoBlock target{};
-        return type == ST_LINKDIR || (ExamineName(path, target) && target.fib_DirEntryType > 0);
+        InDirectory at(dir);
+        return type == ST_LINKDIR || (ExamineName(name, target) && target.fib_DirEntryType > 0);
     }
 
     // A link inside a copied directory is copied as a link to the same target, whatever
     // that is: a file, a directory, one above it, or nothing. So the walk never follows
     // a link round a loop, and the copy is the tree it was, not what its links lead to.
-    void copyLink(const std::string &dir, const std::string &name, const std::string &to) {
+    void copyLink(const Level &level, const std::string &name, const std::string &to) {
         DOSIFace *dos = Dos();
-        const std::string from = Join(dir, name);
-        BPTR lock = dos->Lock(dir.c_str(), SHARED_LOCK);
-        if (!lock) {
-            failed(from);
-            return;
-        }
+        const std::string from = Join(level.from, name);
         std::vector<char> target(512);
         LONG n;
-        while ((n = dos->ReadLink(nullptr, lock, name.c_str(), target.data(), ULONG(target.size()))) == -2 &&
+        while ((n = dos->ReadLink(nullptr, level.fromLock, name.c_str(), target.data(), ULONG(target.size()))) == -2 &&
                target.size() < size_t(kCopyBuffer))
             target.resize(target.size() * 2);
-        dos->UnLock(lock);
         if (n < 0) {
             if (n == -2) dos->SetIoErr(ERROR_LINE_TOO_LONG);
             failed(from);
             return;
         }
+        InDirectory at(level.toLock);
         // A file or link in its place goes, as a file copied over another replaces it; a
         // directory stays, and the link is reported as not copied.
-        if (ExamineData *there = dos->ExamineObjectTags(EX_StringNameInput, to.c_str(), TAG_DONE)) {
+        if (ExamineData *there = dos->ExamineObjectTags(EX_StringNameInput, name.c_str(), TAG_DONE)) {
             const bool directory = EXD_IS_DIRECTORY(there) && !EXD_IS_LINK(there);
             dos->FreeDosObject(DOS_EXAMINEDATA, there);
             if (directory) dos->SetIoErr(ERROR_OBJECT_EXISTS);
-            if (directory || !dos->DeleteFile(to.c_str())) {
+            if (directory || !dos->DeleteFile(name.c_str())) {
                 failedBecause(from, "not copied: " + to);
                 return;
             }
         }
-        if (!dos->MakeLink(to.c_str(), target.data(), TRUE)) {
+        if (!dos->MakeLink(name.c_str(), target.data(), TRUE)) {
             failedBecause(from, "not copied: " + to);
             return;
         }
@@ -252,20 +303,31 @@ private:
     }
 
     // The target directory made where it is missing and the source listed: the directory
-    // is then on the list, its entries still to copy.
-    void enter(const std::string &from, const std::string &to, std::vector<Level> &open) {
+    // is then on the list, its entries still to copy. fromName lies in fromDir and toName
+    // in toDir (0: names are taken from the current directory).
+    void enter(BPTR fromDir, BPTR toDir, const std::string &fromName, const std::string &toName,
+               const std::string &from, const std::string &to, std::vector<Level> &open) {
         DOSIFace *dos = Dos();
-        FileInfoBlock there{};
-        if (!ExamineName(to, there)) {
-            BPTR made = dos->CreateDir(to.c_str());
-            if (!made) {
-                failed(to);
-                return;
+        Level level(from, to);
+        {
+            InDirectory at(toDir);
+            FileInfoBlock there{};
+            if (!ExamineName(toName, there)) {
+                BPTR made = dos->CreateDir(toName.c_str());
+                if (!made) {
+                    failed(to);
+                    return;
+                }
+                dos->UnLock(made);
             }
-            dos->UnLock(made);
+            level.toLock = dos->Lock(toName.c_str(), SHARED_LOCK);
         }
-        Level level{from, to, {}, 0};
-        if (!ReadDirectory(from, level.entries)) {
+        if (!level.toLock) {
+            failed(to);
+            return;
+        }
+        level.fromLock = LockIn(fromDir, fromName);
+        if (!level.fromLock || !ReadDirectory(level.fromLock, level.entries)) {
             failed(from);
             return;
         }
@@ -284,29 +346,41 @@ struct DeleteRun {
     // directory it is seen in (and what it still holds) in place.
     void remove(const std::string &path) {
         std::vector<Level> open;
-        if (!enter(path, open)) finish(path);
+        if (!enter(0, path, path, open)) finish(0, path, path);
         while (!open.empty()) {
             Level &level = open.back();
             if (level.next == level.entries.size()) {
-                const std::string done = std::move(level.path);
-                open.pop_back();
-                finish(done);
+                const std::string name = std::move(level.name), done = std::move(level.path);
+                open.pop_back(); // its lock goes: a locked directory cannot be deleted
+                finish(open.empty() ? 0 : open.back().lock, name, done);
                 continue;
             }
             if (Break()) {
                 open.pop_back();
                 continue;
             }
-            const std::string child = Join(level.path, level.entries[level.next++].name);
-            if (!enter(child, open)) finish(child);
+            const std::string name = level.entries[level.next++].name;
+            const std::string child = Join(level.path, name);
+            const BPTR dir = level.lock;
+            if (!enter(dir, name, child, open)) finish(dir, name, child);
         }
     }
 
 private:
+    // A directory being emptied: its name in the one above, a lock on it, its entries.
     struct Level {
-        std::string path;
+        std::string name, path;
+        BPTR lock = 0;
         std::vector<Entry> entries;
         size_t next = 0;
+        Level(std::string n, std::string p) : name(std::move(n)), path(std::move(p)) {}
+        Level(Level &&o) noexcept
+            : name(std::move(o.name)), path(std::move(o.path)), lock(o.lock), entries(std::move(o.entries)),
+              next(o.next) {
+            o.lock = 0;
+        }
+        Level &operator=(Level &&) = delete;
+        ~Level() { UnLockKeepingError(lock); }
     };
 
     void failed(const std::string &path) {
@@ -314,30 +388,37 @@ private:
         failures++;
     }
 
-    // True when the object is a directory whose entries go first (it is then on the list),
-    // or one that cannot be examined (reported, and left).
-    bool enter(const std::string &path, std::vector<Level> &open) {
+    // True when the object `name` of the directory dir (0: the current one) is a directory
+    // whose entries go first (it is then on the list), or one that cannot be examined
+    // (reported, and left). path names it in messages.
+    bool enter(BPTR dir, const std::string &name, const std::string &path, std::vector<Level> &open) {
         DOSIFace *dos = Dos();
         // The object itself, a link not followed: deleting a link removes the link, never
         // what it points to (which may even lie out of reach).
-        ExamineData *object = dos->ExamineObjectTags(EX_StringNameInput, path.c_str(), TAG_DONE);
-        if (!object) {
-            failed(path);
-            return true;
+        bool folder;
+        {
+            InDirectory at(dir);
+            ExamineData *object = dos->ExamineObjectTags(EX_StringNameInput, name.c_str(), TAG_DONE);
+            if (!object) {
+                failed(path);
+                return true;
+            }
+            folder = EXD_IS_DIRECTORY(object) && !EXD_IS_LINK(object);
+            dos->FreeDosObject(DOS_EXAMINEDATA, object);
         }
-        const bool folder = EXD_IS_DIRECTORY(object) && !EXD_IS_LINK(object);
-        dos->FreeDosObject(DOS_EXAMINEDATA, object);
         if (!folder || !all) return false;
-        Level level{path, {}, 0};
-        if (!ReadDirectory(path, level.entries)) return false;
+        Level level(name, path);
+        level.lock = LockIn(dir, name);
+        if (!level.lock || !ReadDirectory(level.lock, level.entries)) return false;
         open.push_back(std::move(level));
         return true;
     }
 
-    void finish(const std::string &path) {
+    void finish(BPTR dir, const std::string &name, const std::string &path) {
         DOSIFace *dos = Dos();
-        if (force) dos->SetProtection(path.c_str(), 0);
-        if (!dos->DeleteFile(path.c_str())) {
+        InDirectory at(dir);
+        if (force) dos->SetProtection(name.c_str(), 0);
+        if (!dos->DeleteFile(name.c_str())) {
             failed(path);
             return;
         }
@@ -394,7 +475,7 @@ struct ListRun {
     // under another name, and one that leads to a directory above it would never end.
     bool list(const std::string &path, bool named) {
         std::vector<Level> open;
-        if (!show(path, named, open)) return false;
+        if (!show(0, path, path, named, open)) return false;
         while (!open.empty()) {
             Level &level = open.back();
             if (level.next == level.entries.size()) {
@@ -403,23 +484,36 @@ struct ListRun {
             }
             const Entry &e = level.entries[level.next++];
             if (e.fib.fib_DirEntryType > 0 && e.fib.fib_DirEntryType != ST_SOFTLINK &&
-                e.fib.fib_DirEntryType != ST_LINKDIR && !Break())
-                show(Join(level.path, e.name), true, open);
+                e.fib.fib_DirEntryType != ST_LINKDIR && !Break()) {
+                const BPTR dir = level.lock;
+                const std::string name = e.name, child = Join(level.path, e.name);
+                show(dir, name, child, true, open);
+            }
         }
         return true;
     }
 
 private:
+    // A directory listed: a lock on it while its directories are still to be listed.
     struct Level {
         std::string path;
+        BPTR lock = 0;
         std::vector<Entry> entries;
         size_t next = 0;
+        explicit Level(std::string p) : path(std::move(p)) {}
+        Level(Level &&o) noexcept : path(std::move(o.path)), lock(o.lock), entries(std::move(o.entries)), next(o.next) {
+            o.lock = 0;
+        }
+        Level &operator=(Level &&) = delete;
+        ~Level() { UnLockKeepingError(lock); }
     };
 
-    // The directory's lines and counts; with ALL it goes on the list for its directories.
-    bool show(const std::string &path, bool named, std::vector<Level> &open) {
-        Level level{path, {}, 0};
-        if (!ReadDirectory(path, level.entries)) return false;
+    // The lines and counts of the directory `name` of dir (0: the current directory),
+    // called path; with ALL it goes on the list for its directories.
+    bool show(BPTR dir, const std::string &name, const std::string &path, bool named, std::vector<Level> &open) {
+        Level level(path);
+        level.lock = LockIn(dir, name);
+        if (!level.lock || !ReadDirectory(level.lock, level.entries)) return false;
         if (named) Print("Directory \"" + path + "\":\n");
         for (const Entry &e : level.entries) {
             Print(ListLine(e));

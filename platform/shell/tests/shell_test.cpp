@@ -351,14 +351,14 @@ TEST_F(Shell, FileCommandsCopyDeleteListAndType) {
     EXPECT_FALSE(std::filesystem::exists(HostOf("T:kept")));
 }
 
-// Deep trees: 300 levels of a one-letter name, and 35 levels of a 100-character one
+// Deep trees: 1,000 levels of a one-letter name, and 35 levels of a 100-character one
 // (paths past 3,500 bytes). Each level holds a file "f" with its number; every 50th
 // (every 10th of the long tree) also a directory "side" with a file. Copy ALL, List ALL
 // and Delete ALL go through them whole, in the order of a depth-first walk by name; the
 // host's diff, find and sizes are the judges.
 TEST_F(Shell, CopyListAndDeleteWalkDeepTreesWhole) {
     namespace fs = std::filesystem;
-    const tavro::testing::DeepTree trees[] = {{"T:deep", "d", 300}, {"T:long", std::string(100, 'c'), 35}};
+    const tavro::testing::DeepTree trees[] = {{"T:deep", "d", 1000}, {"T:long", std::string(100, 'c'), 35}};
     for (const auto &t : trees) {
         const std::string top = t.top, copy = top + "-copy", host = HostOf(t.top), hostCopy = HostOf(copy.c_str());
         const int sideEvery = t.depth > 100 ? 50 : 10;
