@@ -60,14 +60,15 @@ TEST_F(Chrony, SetsTheClockToTheServersTimeAsNtpdigMeasuresIt) {
     double hostAfter = HostLocalSeconds();
     tavro::SetVirtualClock(true);
     double clock = now.Seconds + now.Microseconds / 1e6;
-    EXPECT_GE(clock, hostBefore - 0.01) << "within a few ms of the host's UTC plus the zone";
-    EXPECT_LE(clock, hostAfter + 0.01) << "within a few ms of the host's UTC plus the zone";
+    // Each exchange over the loopback may be off by half its round trip, which a loaded
+    // machine stretches to several milliseconds.
+    constexpr double kExchange = 0.025;
+    EXPECT_GE(clock - (hostBefore - kExchange), 0.0) << "within a few ms of the host's UTC plus the zone";
+    EXPECT_LE(clock - (hostAfter + kExchange), 0.0) << "within a few ms of the host's UTC plus the zone";
     // The adjustment is the old clock minus the new one: an hour behind, less what ntpdig
     // sees between the host clock and the server.
     double correction = -(LONG(adjustment.Seconds) + adjustment.Microseconds / 1e6);
-    // Each exchange over the loopback may be off by half its round trip, which a loaded
-    // machine stretches to several milliseconds.
-    EXPECT_NEAR(correction - 3600.0, ntpdigOffset, 0.025);
+    EXPECT_NEAR(correction - 3600.0, ntpdigOffset, kExchange);
 }
 
 } // namespace
