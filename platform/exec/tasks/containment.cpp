@@ -13,6 +13,7 @@
 #include "containment.h"
 #include "../kernel.h"
 #include "../memory/arena.h"
+#include "semaphore_private.h"
 #include <interfaces/dos.h>
 #include <tavro/program.h>
 #include <csetjmp>
@@ -210,6 +211,7 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
     if (stackBytes && !MapStack(stackBytes, &stack)) return false;
     Task *self = gIExec->FindTask(nullptr);
     const NestingState nesting = SaveNesting();
+    const size_t holds = SemaphoreHoldMark();
     APTR spLower = self ? self->tc_SPLower : nullptr, spUpper = self ? self->tc_SPUpper : nullptr;
     // Volatile: read again after a jump back, whatever the compiler kept in registers. On
     // the stack, so that a task that ends inside the run leaves nothing behind.
@@ -243,8 +245,10 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
             swapcontext(&back, &run);
         }
     } else if (self && gSysBase->ThisTask == self) {
-        // The run was cut short: what it left of Forbid and Disable goes with it.
+        // The run was cut short: what it left of Forbid and Disable goes with it, and so
+        // do the semaphores it held, which others may be waiting for.
         RestoreNesting(nesting);
+        ReleaseSemaphoresSince(holds);
     }
     tRecovery = r->outer;
     tLaunch = outerLaunch;

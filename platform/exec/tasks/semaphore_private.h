@@ -9,6 +9,12 @@ struct ExecIFace;
 namespace tavro {
 // Fills the mutex object slots (mutex.cpp); the semaphore installer calls it.
 void InstallMutexMethods(ExecIFace *i);
+// The signal semaphores the calling task holds through ObtainSemaphore and its kin are
+// noted in the order taken. A contained run that a fault or exit() cuts short gives back
+// every hold taken since the mark of its start, newest first, so that the other tasks
+// waiting for them go on (the run cannot give them back itself any more).
+size_t SemaphoreHoldMark();
+void ReleaseSemaphoresSince(size_t mark);
 }
 
 namespace tavro::lockcore {

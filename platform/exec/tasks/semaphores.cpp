@@ -269,12 +269,26 @@ void InitSemaphore(ExecIFace *, SignalSemaphore *sem) {
     gIExec->Permit();
 }
 
+// The holds the calling thread's task took and has not given back, oldest first: a run
+// that a fault cuts short gives back what it took (see ReleaseSemaphoresSince).
+thread_local std::vector<SignalSemaphore *> tHolds;
+
+void Took(SignalSemaphore *sem) { tHolds.push_back(sem); }
+void Gave(SignalSemaphore *sem) {
+    for (size_t i = tHolds.size(); i-- > 0;)
+        if (tHolds[i] == sem) {
+            tHolds.erase(tHolds.begin() + long(i));
+            return;
+        }
+}
+
 void ObtainIn(const char *call, SignalSemaphore *sem, Mode mode) {
     Task *self = CallerFor(call, sem);
     if (!self) return;
     gIExec->Forbid();
     lockcore::Obtain(sem, self, mode, OwnerObtain::Nests);
     gIExec->Permit();
+    Took(sem);
 }
 
 ULONG AttemptIn(const char *call, SignalSemaphore *sem, Mode mode) {
@@ -283,6 +297,7 @@ ULONG AttemptIn(const char *call, SignalSemaphore *sem, Mode mode) {
     gIExec->Forbid();
     bool ok = lockcore::TryObtain(sem, self, mode, OwnerObtain::Nests);
     gIExec->Permit();
+    if (ok) Took(sem);
     return ok ? TRUE : FALSE;
 }
 
@@ -299,6 +314,7 @@ void ReleaseSemaphore(ExecIFace *, SignalSemaphore *sem) {
     gIExec->Forbid();
     bool ok = lockcore::Release(sem, self, true);
     gIExec->Permit();
+    if (ok) Gave(sem);
     if (!ok) {
         // The record stays as it was: giving away someone else's hold would let two in.
         KernelLog("exec: task \"%s\" released semaphore %p \"%s\" that it does not hold\n", NameOf(self),
@@ -348,6 +364,21 @@ SignalSemaphore *FindSemaphore(ExecIFace *, CONST_STRPTR name) {
 }
 
 } // namespace
+
+size_t SemaphoreHoldMark() { return tHolds.size(); }
+
+void ReleaseSemaphoresSince(size_t mark) {
+    while (tHolds.size() > mark) {
+        SignalSemaphore *sem = tHolds.back();
+        tHolds.pop_back();
+        Task *self = gIExec->FindTask(nullptr);
+        gIExec->Forbid();
+        const bool held = lockcore::Release(sem, self, true);
+        gIExec->Permit();
+        KernelLog("exec: semaphore %p \"%s\" %s\n", static_cast<void *>(sem), held ? NameOf(sem) : "",
+                  held ? "given back for the run that ended" : "no longer held by the run that ended");
+    }
+}
 
 void InstallSemaphoreMethods(ExecIFace *i) {
     i->InitSemaphore.fn = InitSemaphore;

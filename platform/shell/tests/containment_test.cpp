@@ -97,6 +97,43 @@ TEST_F(Containment, AFaultingCommandFailsWithAReportAndTheShellGoesOn) {
     EXPECT_EQ(ReadHost(tavro::HostPath("T:bg")), "later\n");
 }
 
+// The semaphores a faulting program held are given back when it is ended, so the tasks
+// waiting for them go on.
+ULONG gTakenByAnother = 0;
+ULONG TakesTheLock(ULONG sem) {
+    IExec->ObtainSemaphore(reinterpret_cast<SignalSemaphore *>(sem));
+    gTakenByAnother++;
+    IExec->ReleaseSemaphore(reinterpret_cast<SignalSemaphore *>(sem));
+    return 0;
+}
+
+TEST_F(Containment, AFaultingProgramGivesBackTheSemaphoresItHeld) {
+    SignalSemaphore lock{};
+    lock.ss_Link.ln_Name = const_cast<char *>("FaultProbe lock");
+    IExec->AddSemaphore(&lock);
+    for (const char *line : {"FaultProbe SEMNULL 0\n", "FaultProbe SEMNULL 1\n"}) { // exclusive twice; shared
+        SCOPED_TRACE(line);
+        Result r = Run(line);
+        EXPECT_EQ(r.rc, 20) << r.out;
+        EXPECT_NE(r.out.find("software failure: invalid memory access"), std::string::npos) << r.out;
+        EXPECT_EQ(lock.ss_Owner, nullptr);
+        EXPECT_EQ(lock.ss_NestCount, 0);
+        // Another task takes it at once.
+        gTakenByAnother = 0;
+        const TagItem tags[] = {{AT_Param1, ULONG(&lock)}, {TAG_DONE, 0}};
+        ASSERT_NE(IExec->CreateTask("takes the lock", 5, reinterpret_cast<APTR>(&TakesTheLock), 16384, tags), nullptr);
+        for (int i = 0; i < 100 && !gTakenByAnother; i++) IDOS->Delay(1);
+        EXPECT_EQ(gTakenByAnother, 1u);
+    }
+    // A hold taken before the run that faults stays: the program around it still holds
+    // the lock once, and gives it back itself.
+    Result r = Run("FaultProbe SEMOUTER\n");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("FaultProbe inner run answered 20; held 1 times, by this task: yes\n"), std::string::npos) << r.out;
+    EXPECT_EQ(lock.ss_NestCount, 0);
+    IExec->RemSemaphore(&lock);
+}
+
 TEST_F(Containment, EveryWayOfRunningACommandContainsItsFault) {
     // SystemTags: the caller gets the failure and goes on.
     BPTR out = IDOS->Open("T:sys.out", MODE_NEWFILE);

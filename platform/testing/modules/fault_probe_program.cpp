@@ -1,7 +1,9 @@
 // A program for the containment tests: it ends the way its first argument asks - a write
 // through a null pointer, abort(), exit() or _exit() from a helper function, a recursion
 // without end, an illegal instruction, a fault inside Forbid, a plain task of its own that
-// faults, DeleteTask(NULL) of the process that runs it - or recurses DEEP levels of a
+// faults, DeleteTask(NULL) of the process that runs it, a null write while it holds the
+// public semaphore "FaultProbe lock" (SEMNULL 0: exclusive, twice; 1: shared; SEMOUTER
+// holds it and runs SEMNULL 0 inside itself by RunCommand, then says what it holds) - or recurses DEEP levels of a
 // kilobyte each and returns 0, or starts CHURN tasks one after the other, each waited for.
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
@@ -86,6 +88,37 @@ LONG FaultProbe(STRPTR, LONG) {
             IExec->Disable();
         }
         *gNowhere = 7;
+    } else if (is("SEMNULL")) {
+        IExec->Forbid();
+        SignalSemaphore *lock = IExec->FindSemaphore("FaultProbe lock");
+        IExec->Permit();
+        if (!lock) {
+            rc = RETURN_FAIL;
+        } else {
+            if (n == 1) {
+                IExec->ObtainSemaphoreShared(lock);
+            } else {
+                IExec->ObtainSemaphore(lock);
+                IExec->ObtainSemaphore(lock);
+            }
+            *gNowhere = 3;
+        }
+    } else if (is("SEMOUTER")) {
+        IExec->Forbid();
+        SignalSemaphore *lock = IExec->FindSemaphore("FaultProbe lock");
+        IExec->Permit();
+        BPTR seg = lock ? IDOS->LoadSeg("C:FaultProbe") : 0;
+        if (!seg) {
+            rc = RETURN_FAIL;
+        } else {
+            IExec->ObtainSemaphore(lock);
+            static char inner[] = "SEMNULL 0\n";
+            const LONG innerRc = IDOS->RunCommand(seg, 65536, inner, LONG(sizeof inner - 1));
+            IDOS->Printf("FaultProbe inner run answered %ld; held %ld times, by this task: %s\n", innerRc,
+                         LONG(lock->ss_NestCount), lock->ss_Owner == IExec->FindTask(nullptr) ? "yes" : "no");
+            IExec->ReleaseSemaphore(lock);
+            IDOS->UnLoadSeg(seg);
+        }
     } else if (is("NEST")) {
         // What one Forbid and Permit, Disable and Enable leave: none of either.
         IExec->Forbid();
