@@ -8,6 +8,7 @@
 #include <interfaces/dos.h>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tavro::shell {
 namespace {
@@ -67,11 +68,10 @@ bool ReadDirectory(BPTR lock, std::vector<Entry> &out) {
         dos->SetIoErr(ERROR_OBJECT_WRONG_TYPE);
         ok = false;
     }
-    const BPTR old = dos->CurrentDir(lock);
-    while (ok && dos->ExNext(lock, &fib)) {
-        out.push_back({fib.fib_FileName, fib, WholeSize(fib, fib.fib_FileName)});
+    {
+        InDirectory at(lock); // WholeSize looks the names up from there
+        while (ok && dos->ExNext(lock, &fib)) out.push_back({fib.fib_FileName, fib, WholeSize(fib, fib.fib_FileName)});
     }
-    dos->CurrentDir(old);
     if (ok && dos->IoErr() != ERROR_NO_MORE_ENTRIES) ok = false;
     std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) {
         return Latin1Compare(a.name.c_str(), b.name.c_str(), 0x7FFFFFFF) < 0;
@@ -79,18 +79,40 @@ bool ReadDirectory(BPTR lock, std::vector<Entry> &out) {
     return ok;
 }
 
-// Unlocks without touching IoErr, which may still hold the error to report.
-void UnLockKeepingError(BPTR lock) {
-    if (!lock) return;
-    const LONG error = Dos()->IoErr();
-    Dos()->UnLock(lock);
-    Dos()->SetIoErr(error);
-}
+// A lock a level of a walk holds on its directory: given back when the level goes, with
+// IoErr left as it was (it may still hold the error to report).
+class HeldLock {
+public:
+    HeldLock() = default;
+    explicit HeldLock(BPTR lock) : lock_(lock) {}
+    HeldLock(HeldLock &&o) noexcept : lock_(std::exchange(o.lock_, 0)) {}
+    HeldLock &operator=(HeldLock &&o) noexcept {
+        if (this != &o) {
+            Give();
+            lock_ = std::exchange(o.lock_, 0);
+        }
+        return *this;
+    }
+    ~HeldLock() { Give(); }
+    BPTR get() const { return lock_; }
+    explicit operator bool() const { return lock_ != 0; }
 
-// A lock on a directory named from `dir` (0: the current directory), or 0 with IoErr set.
-BPTR LockIn(BPTR dir, const std::string &name) {
+private:
+    void Give() {
+        if (!lock_) return;
+        const LONG error = Dos()->IoErr();
+        Dos()->UnLock(lock_);
+        Dos()->SetIoErr(error);
+        lock_ = 0;
+    }
+    BPTR lock_ = 0;
+};
+
+// A shared lock on `name` looked up from `dir` (0: the current directory); empty with
+// IoErr set when there is none.
+HeldLock LockIn(BPTR dir, const std::string &name) {
     InDirectory at(dir);
-    return Dos()->Lock(name.c_str(), SHARED_LOCK);
+    return HeldLock(Dos()->Lock(name.c_str(), SHARED_LOCK));
 }
 
 bool ExamineName(const std::string &path, FileInfoBlock &fib) {
@@ -220,12 +242,13 @@ struct CopyRun {
             const LONG type = e.fib.fib_DirEntryType;
             if (type == ST_SOFTLINK || type == ST_LINKDIR) {
                 // Without ALL, a link to a directory is passed over as a directory is.
-                if (all || !LeadsToDirectory(level.fromLock, e.name, type)) copyLink(level, e.name, dst);
+                if (all || !LeadsToDirectory(level.fromLock.get(), e.name, type)) copyLink(level, e.name, dst);
             } else if (type < 0) {
-                copyFile(level.fromLock, level.toLock, e.name, e.name, src, dst, e.fib);
+                copyFile(level.fromLock.get(), level.toLock.get(), e.name, e.name, src, dst, e.fib);
             } else if (all) {
-                // The new level's locks keep a reference to this one's: copied first.
-                const BPTR fromDir = level.fromLock, toDir = level.toLock;
+                // enter adds to open, which may move this level and its entries: what it
+                // needs of them is taken first.
+                const BPTR fromDir = level.fromLock.get(), toDir = level.toLock.get();
                 const std::string name = e.name;
                 enter(fromDir, toDir, name, name, src, dst, open);
             }
@@ -236,20 +259,9 @@ private:
     // A directory being copied: locks on it and on its copy, and its entries.
     struct Level {
         std::string from, to;
-        BPTR fromLock = 0, toLock = 0;
+        HeldLock fromLock, toLock;
         std::vector<Entry> entries;
         size_t next = 0;
-        Level(std::string f, std::string t) : from(std::move(f)), to(std::move(t)) {}
-        Level(Level &&o) noexcept
-            : from(std::move(o.from)), to(std::move(o.to)), fromLock(o.fromLock), toLock(o.toLock),
-              entries(std::move(o.entries)), next(o.next) {
-            o.fromLock = o.toLock = 0;
-        }
-        Level &operator=(Level &&) = delete;
-        ~Level() {
-            UnLockKeepingError(fromLock);
-            UnLockKeepingError(toLock);
-        }
     };
 
     static bool LeadsToDirectory(BPTR dir, const std::string &name, LONG type) {
@@ -266,7 +278,8 @@ private:
         const std::string from = Join(level.from, name);
         std::vector<char> target(512);
         LONG n;
-        while ((n = dos->ReadLink(nullptr, level.fromLock, name.c_str(), target.data(), ULONG(target.size()))) == -2 &&
+        while ((n = dos->ReadLink(nullptr, level.fromLock.get(), name.c_str(), target.data(), ULONG(target.size()))) ==
+                   -2 &&
                target.size() < size_t(kCopyBuffer))
             target.resize(target.size() * 2);
         if (n < 0) {
@@ -274,7 +287,7 @@ private:
             failed(from);
             return;
         }
-        InDirectory at(level.toLock);
+        InDirectory at(level.toLock.get());
         // A file or link in its place goes, as a file copied over another replaces it; a
         // directory stays, and the link is reported as not copied.
         if (ExamineData *there = dos->ExamineObjectTags(EX_StringNameInput, name.c_str(), TAG_DONE)) {
@@ -308,26 +321,24 @@ private:
     void enter(BPTR fromDir, BPTR toDir, const std::string &fromName, const std::string &toName,
                const std::string &from, const std::string &to, std::vector<Level> &open) {
         DOSIFace *dos = Dos();
-        Level level(from, to);
-        {
+        Level level{from, to};
+        level.toLock = LockIn(toDir, toName);
+        if (!level.toLock) {
             InDirectory at(toDir);
-            FileInfoBlock there{};
-            if (!ExamineName(toName, there)) {
-                BPTR made = dos->CreateDir(toName.c_str());
-                if (!made) {
-                    failed(to);
-                    return;
-                }
-                dos->UnLock(made);
+            BPTR made = dos->CreateDir(toName.c_str());
+            if (!made) {
+                failed(to);
+                return;
             }
-            level.toLock = dos->Lock(toName.c_str(), SHARED_LOCK);
+            dos->UnLock(made);
+            level.toLock = LockIn(0, toName);
         }
         if (!level.toLock) {
             failed(to);
             return;
         }
         level.fromLock = LockIn(fromDir, fromName);
-        if (!level.fromLock || !ReadDirectory(level.fromLock, level.entries)) {
+        if (!level.fromLock || !ReadDirectory(level.fromLock.get(), level.entries)) {
             failed(from);
             return;
         }
@@ -352,7 +363,7 @@ struct DeleteRun {
             if (level.next == level.entries.size()) {
                 const std::string name = std::move(level.name), done = std::move(level.path);
                 open.pop_back(); // its lock goes: a locked directory cannot be deleted
-                finish(open.empty() ? 0 : open.back().lock, name, done);
+                finish(open.empty() ? 0 : open.back().lock.get(), name, done);
                 continue;
             }
             if (Break()) {
@@ -361,7 +372,7 @@ struct DeleteRun {
             }
             const std::string name = level.entries[level.next++].name;
             const std::string child = Join(level.path, name);
-            const BPTR dir = level.lock;
+            const BPTR dir = level.lock.get();
             if (!enter(dir, name, child, open)) finish(dir, name, child);
         }
     }
@@ -370,17 +381,9 @@ private:
     // A directory being emptied: its name in the one above, a lock on it, its entries.
     struct Level {
         std::string name, path;
-        BPTR lock = 0;
+        HeldLock lock;
         std::vector<Entry> entries;
         size_t next = 0;
-        Level(std::string n, std::string p) : name(std::move(n)), path(std::move(p)) {}
-        Level(Level &&o) noexcept
-            : name(std::move(o.name)), path(std::move(o.path)), lock(o.lock), entries(std::move(o.entries)),
-              next(o.next) {
-            o.lock = 0;
-        }
-        Level &operator=(Level &&) = delete;
-        ~Level() { UnLockKeepingError(lock); }
     };
 
     void failed(const std::string &path) {
@@ -407,9 +410,8 @@ private:
             dos->FreeDosObject(DOS_EXAMINEDATA, object);
         }
         if (!folder || !all) return false;
-        Level level(name, path);
-        level.lock = LockIn(dir, name);
-        if (!level.lock || !ReadDirectory(level.lock, level.entries)) return false;
+        Level level{name, path, LockIn(dir, name)};
+        if (!level.lock || !ReadDirectory(level.lock.get(), level.entries)) return false;
         open.push_back(std::move(level));
         return true;
     }
@@ -485,7 +487,7 @@ struct ListRun {
             const Entry &e = level.entries[level.next++];
             if (e.fib.fib_DirEntryType > 0 && e.fib.fib_DirEntryType != ST_SOFTLINK &&
                 e.fib.fib_DirEntryType != ST_LINKDIR && !Break()) {
-                const BPTR dir = level.lock;
+                const BPTR dir = level.lock.get();
                 const std::string name = e.name, child = Join(level.path, e.name);
                 show(dir, name, child, true, open);
             }
@@ -497,23 +499,16 @@ private:
     // A directory listed: a lock on it while its directories are still to be listed.
     struct Level {
         std::string path;
-        BPTR lock = 0;
+        HeldLock lock;
         std::vector<Entry> entries;
         size_t next = 0;
-        explicit Level(std::string p) : path(std::move(p)) {}
-        Level(Level &&o) noexcept : path(std::move(o.path)), lock(o.lock), entries(std::move(o.entries)), next(o.next) {
-            o.lock = 0;
-        }
-        Level &operator=(Level &&) = delete;
-        ~Level() { UnLockKeepingError(lock); }
     };
 
     // The lines and counts of the directory `name` of dir (0: the current directory),
     // called path; with ALL it goes on the list for its directories.
     bool show(BPTR dir, const std::string &name, const std::string &path, bool named, std::vector<Level> &open) {
-        Level level(path);
-        level.lock = LockIn(dir, name);
-        if (!level.lock || !ReadDirectory(level.lock, level.entries)) return false;
+        Level level{path, LockIn(dir, name)};
+        if (!level.lock || !ReadDirectory(level.lock.get(), level.entries)) return false;
         if (named) Print("Directory \"" + path + "\":\n");
         for (const Entry &e : level.entries) {
             Print(ListLine(e));

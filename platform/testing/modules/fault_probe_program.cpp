@@ -41,6 +41,14 @@ __attribute__((noinline)) int Endless(int n) {
     return Endless(n + 1) + room[0];
 }
 
+// The public semaphore the test put up for the SEM cases, or null.
+SignalSemaphore *ProbeLock() {
+    IExec->Forbid();
+    SignalSemaphore *lock = IExec->FindSemaphore("FaultProbe lock");
+    IExec->Permit();
+    return lock;
+}
+
 ULONG FaultingTask() {
     *gNowhere = 1;
     return 0;
@@ -89,9 +97,7 @@ LONG FaultProbe(STRPTR, LONG) {
         }
         *gNowhere = 7;
     } else if (is("SEMNULL")) {
-        IExec->Forbid();
-        SignalSemaphore *lock = IExec->FindSemaphore("FaultProbe lock");
-        IExec->Permit();
+        SignalSemaphore *lock = ProbeLock();
         if (!lock) {
             rc = RETURN_FAIL;
         } else {
@@ -104,9 +110,7 @@ LONG FaultProbe(STRPTR, LONG) {
             *gNowhere = 3;
         }
     } else if (is("SEMOUTER")) {
-        IExec->Forbid();
-        SignalSemaphore *lock = IExec->FindSemaphore("FaultProbe lock");
-        IExec->Permit();
+        SignalSemaphore *lock = ProbeLock();
         BPTR seg = lock ? IDOS->LoadSeg("C:FaultProbe") : 0;
         if (!seg) {
             rc = RETURN_FAIL;
