@@ -116,14 +116,8 @@ HeldLock LockIn(BPTR dir, const std::string &name) {
 }
 
 bool ExamineName(const std::string &path, FileInfoBlock &fib) {
-    DOSIFace *dos = Dos();
-    BPTR lock = dos->Lock(path.c_str(), SHARED_LOCK);
-    if (!lock) return false;
-    bool ok = dos->Examine(lock, &fib) != 0;
-    LONG err = dos->IoErr();
-    dos->UnLock(lock);
-    dos->SetIoErr(err);
-    return ok;
+    const HeldLock lock = LockIn(0, path);
+    return lock && Dos()->Examine(lock.get(), &fib) != 0;
 }
 
 // ---- Copy -----------------------------------------------------------------------
